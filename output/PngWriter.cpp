@@ -1,92 +1,343 @@
 #include "output/PngWriter.h"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+
+#include <array>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace output {
 
 namespace {
 
-void append(png_structp png, png_bytep data, png_size_t length)
+// The zlib stream of a filtered picture, as run-length matches and fixed
+// Huffman codes. Rows stored as their difference to the row above are runs of
+// zeros across the bars: found eight bytes at a time, each run costs a few
+// steps however long, where a general compressor weighs every byte. A label's
+// file comes out about a third larger than zlib's run-length mode makes it
+// (3.5 KB against 2.6 KB for a 24-character Code 128), in a tenth of the time.
+class RunLengthDeflate {
+  public:
+    static void compress(const unsigned char* data, size_t size, QByteArray& out)
+    {
+        const qsizetype start = out.size();
+        // Nine bits for a literal at worst, and the header, the block's ends and the checksum.
+        out.resize(start + qsizetype(size + size / 8 + 16));
+        RunLengthDeflate d(reinterpret_cast<unsigned char*>(out.data() + start));
+        d.put(0x0178, 16); // zlib header: deflate, 32 KB window, no dictionary ("78 01")
+        d.put(0b011, 3);   // the final block, with fixed codes
+        size_t i = 0;
+        while (i < size) {
+            const size_t run = i == 0 ? 0 : runOf(data, i, size);
+            if (run >= 3) {
+                d.putMatch(int(run));
+                d.adlerRun(data[i - 1], run);
+                i += run;
+            } else {
+                d.putLiteral(data[i]);
+                d.adlerByte(data[i]);
+                ++i;
+            }
+        }
+        d.put(0, 7); // end of block
+        d.flushToByte();
+        const quint32 adler = quint32(d.m_b % kAdlerBase) << 16 | quint32(d.m_a % kAdlerBase);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            *d.m_at++ = static_cast<unsigned char>(adler >> shift);
+        out.resize(d.m_at - reinterpret_cast<unsigned char*>(out.data()));
+    }
+
+  private:
+    static constexpr quint64 kAdlerBase = 65521;
+    static constexpr size_t kLongestMatch = 258;
+
+    explicit RunLengthDeflate(unsigned char* at) : m_at(at) {}
+
+    // Bytes from `i` on that repeat the byte before `i`, up to the longest match.
+    static size_t runOf(const unsigned char* data, size_t i, size_t size)
+    {
+        const size_t limit = std::min(kLongestMatch, size - i);
+        const quint64 pattern = quint64(data[i - 1]) * 0x0101010101010101ULL;
+        size_t n = 0;
+        while (n + 8 <= limit) {
+            quint64 word;
+            std::memcpy(&word, data + i + n, 8);
+            if (const quint64 differ = word ^ pattern)
+                return n + size_t(__builtin_ctzll(differ) / 8); // the first differing byte (little-endian)
+            n += 8;
+        }
+        while (n < limit && data[i + n] == data[i - 1])
+            ++n;
+        return n;
+    }
+
+    // Codes go into the stream from their least significant bit; Huffman codes
+    // are defined from their most significant one, hence the reversal.
+    static quint32 reversed(quint32 code, int bits)
+    {
+        quint32 r = 0;
+        for (int b = 0; b < bits; ++b)
+            r |= ((code >> b) & 1U) << (bits - 1 - b);
+        return r;
+    }
+
+    struct Code {
+        quint32 bits;
+        int length;
+    };
+    struct Tables {
+        std::array<Code, 256> literal{};
+        std::array<Code, kLongestMatch + 1> match{}; // length code, its extra bits and distance 1
+        Tables()
+        {
+            for (quint32 v = 0; v < 256; ++v)
+                literal[v] = v < 144 ? Code{reversed(0x30 + v, 8), 8} : Code{reversed(0x190 + v - 144, 9), 9};
+            static constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                             31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+            static constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                              2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+            for (int symbol = 0; symbol < 29; ++symbol) {
+                const quint32 code = quint32(257 + symbol);
+                const Code huffman =
+                    code < 280 ? Code{reversed(code - 256, 7), 7} : Code{reversed(code - 280 + 0xC0, 8), 8};
+                const int last = symbol + 1 < 29 ? base[symbol + 1] - 1 : 258;
+                for (int length = base[symbol]; length <= last && length <= 258; ++length) {
+                    const quint32 extraBits = quint32(length - base[symbol]) << huffman.length;
+                    // Distance 1 is the 5-bit code 0: zeros after the length.
+                    match[size_t(length)] = {huffman.bits | extraBits, huffman.length + extra[symbol] + 5};
+                }
+            }
+        }
+    };
+    static const Tables& tables()
+    {
+        static const Tables t;
+        return t;
+    }
+
+    void put(quint64 bits, int count)
+    {
+        m_bits |= bits << m_count;
+        m_count += count;
+        if (m_count >= 32) {
+            const quint32 low = quint32(m_bits);
+            for (int b = 0; b < 4; ++b)
+                *m_at++ = static_cast<unsigned char>(low >> (8 * b));
+            m_bits >>= 32;
+            m_count -= 32;
+        }
+    }
+    void putLiteral(unsigned char v)
+    {
+        const Code c = tables().literal[v];
+        put(c.bits, c.length);
+    }
+    void putMatch(int length)
+    {
+        const Code c = tables().match[size_t(length)];
+        put(c.bits, c.length);
+    }
+    void flushToByte()
+    {
+        while (m_count > 0) {
+            *m_at++ = static_cast<unsigned char>(m_bits);
+            m_bits >>= 8;
+            m_count -= 8;
+        }
+        m_count = 0;
+    }
+
+    // Adler-32 of the data, a run at a time: n bytes of v add n*v to the sum
+    // and n*a plus v*n(n+1)/2 to the sum of sums.
+    void adlerByte(unsigned char v)
+    {
+        m_a += v;
+        m_b += m_a;
+        if (++m_sinceReduced == 4096) {
+            m_a %= kAdlerBase;
+            m_b %= kAdlerBase;
+            m_sinceReduced = 0;
+        }
+    }
+    void adlerRun(unsigned char v, size_t n)
+    {
+        m_b = (m_b + n * m_a + v * (n * (n + 1) / 2)) % kAdlerBase;
+        m_a = (m_a + n * v) % kAdlerBase;
+        m_sinceReduced = 0;
+    }
+
+    unsigned char* m_at;
+    quint64 m_bits = 0;
+    int m_count = 0;
+    quint64 m_a = 1;
+    quint64 m_b = 0;
+    int m_sinceReduced = 0;
+};
+
+void putBigEndian(QByteArray& out, quint32 value)
 {
-    static_cast<QByteArray*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), qsizetype(length));
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
 }
 
-void flush(png_structp) {}
+// A chunk is its length, its type, its data and the checksum of type and data.
+class Chunk {
+  public:
+    Chunk(QByteArray& out, const char (&type)[5]) : m_out(out)
+    {
+        putBigEndian(m_out, 0); // the length, known at the end
+        m_start = m_out.size();
+        m_out.append(type, 4);
+    }
+    void finish()
+    {
+        const qsizetype length = m_out.size() - m_start - 4;
+        const quint32 n = quint32(length);
+        char* at = m_out.data() + m_start - 4;
+        at[0] = char(n >> 24);
+        at[1] = char(n >> 16);
+        at[2] = char(n >> 8);
+        at[3] = char(n);
+        putBigEndian(m_out, quint32(crc32(0, reinterpret_cast<const Bytef*>(m_out.constData() + m_start),
+                                          uInt(length + 4))));
+    }
 
-void fail(png_structp png, png_const_charp message)
+  private:
+    QByteArray& m_out;
+    qsizetype m_start = 0;
+};
+
+// to[i] = a[i] - b[i], modulo 256, eight bytes at a time: the filter runs
+// over every byte of every picture.
+void subtractBytes(unsigned char* to, const unsigned char* a, const unsigned char* b, size_t n)
 {
-    *static_cast<QString*>(png_get_error_ptr(png)) = QString::fromLatin1(message);
-    png_longjmp(png, 1);
+    constexpr quint64 kHigh = 0x8080808080808080ULL;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 x;
+        quint64 y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        // Each byte's top bit is set aside so that no borrow crosses into the next byte.
+        const quint64 d = ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh);
+        std::memcpy(to + i, &d, 8);
+    }
+    for (; i < n; ++i)
+        to[i] = static_cast<unsigned char>(a[i] - b[i]);
 }
 
-void warn(png_structp, png_const_charp) {}
+enum ColourType : char { kGrey = 0, kPalette = 3, kRgba = 6 };
 
 } // namespace
 
 PngBytes encodePng(const QImage& source)
 {
-    PngBytes out;
     QImage image = source;
-    if (image.format() != QImage::Format_Grayscale8 && image.format() != QImage::Format_Indexed8)
+    // A colour table is what a palette file is written from; without one the
+    // pixels are written as colours.
+    const bool tabled = image.format() == QImage::Format_Indexed8 && !image.colorTable().isEmpty();
+    if (image.format() != QImage::Format_Grayscale8 && !tabled)
         image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return {{}, QStringLiteral("There is no picture to write.")};
     // Black ink on white paper indexes a palette of greys from white to black:
-    // stored as grey levels it needs no palette in every file. libpng turns
-    // each ink level into its grey as it writes the row.
+    // stored as grey levels it needs no palette in every file.
     const QList<QRgb> inks = image.colorTable();
     bool inkOnWhite = image.format() == QImage::Format_Indexed8 && inks.size() == 256;
     for (int i = 0; inkOnWhite && i < 256; ++i)
         inkOnWhite = inks[i] == qRgb(255 - i, 255 - i, 255 - i);
-    const bool grey = image.format() == QImage::Format_Grayscale8 || inkOnWhite;
-    const bool indexed = image.format() == QImage::Format_Indexed8 && !inkOnWhite;
+    const ColourType type = image.format() == QImage::Format_Grayscale8 || inkOnWhite ? kGrey
+                            : image.format() == QImage::Format_Indexed8               ? kPalette
+                                                                                      : kRgba;
+    const int width = image.width();
+    const int height = image.height();
+    const size_t rowBytes = size_t(width) * (type == kRgba ? 4 : 1);
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out.error, fail, warn);
-    if (!png)
-        return {{}, QStringLiteral("out of memory")};
-    png_infop info = png_create_info_struct(png);
-    const QList<QRgb>& table = inks;
-    std::vector<png_color> palette;
-    std::vector<png_byte> alpha;
-    bool translucent = false;
-    for (const QRgb c : table) {
-        palette.push_back({png_byte(qRed(c)), png_byte(qGreen(c)), png_byte(qBlue(c))});
-        alpha.push_back(png_byte(qAlpha(c)));
-        translucent = translucent || qAlpha(c) != 255;
-    }
-    // Nothing with a destructor may be made between here and the end: an error
-    // jumps back to this point.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        out.bytes.clear();
-        return out;
-    }
-    png_set_write_fn(png, &out.bytes, append, flush);
-    const int type = grey ? PNG_COLOR_TYPE_GRAY : indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA;
-    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (indexed) {
-        png_set_PLTE(png, info, palette.data(), int(palette.size()));
-        if (translucent)
-            png_set_tRNS(png, info, alpha.data(), int(alpha.size()), nullptr);
-    }
-    png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
-                 PNG_RESOLUTION_METER);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_compression_level(png, 6);
-    png_write_info(png, info);
+    // Each row is a filter byte and the row's difference to the one above
+    // (the "up" filter; the first row's "above" is zeros).
+    thread_local std::vector<unsigned char> buffer;
+    const size_t rawSize = (rowBytes + 1) * size_t(height);
+    buffer.resize(rawSize + 3 * rowBytes);
+    unsigned char* const raw = buffer.data();
+    unsigned char* const zeros = raw + rawSize;
+    unsigned char* const converted = zeros + rowBytes;
+    std::memset(zeros, 0, rowBytes);
+    // Grey levels stored for ink levels are the ink's complement; their
+    // difference is the rows' difference taken the other way round, and the
+    // first row's "above" is all ink.
+    std::vector<unsigned char> fullInk;
     if (inkOnWhite)
-        png_set_invert_mono(png);
-    if (type == PNG_COLOR_TYPE_RGB_ALPHA)
-        png_set_bgr(png); // QImage keeps ARGB32 as B, G, R, A bytes on little-endian machines
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, image.constScanLine(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+        fullInk.assign(rowBytes, 255);
+    const unsigned char* above = inkOnWhite ? fullInk.data() : zeros;
+    unsigned char* to = raw;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        *to++ = 2; // up
+        if (type == kRgba) {
+            // QImage keeps ARGB32 as B, G, R, A bytes on little-endian machines.
+            unsigned char* bytes = converted + (y % 2) * rowBytes; // the row above stays in the other half
+            const auto* pixels = reinterpret_cast<const QRgb*>(row);
+            for (int x = 0; x < width; ++x) {
+                bytes[size_t(x) * 4] = uchar(qRed(pixels[x]));
+                bytes[size_t(x) * 4 + 1] = uchar(qGreen(pixels[x]));
+                bytes[size_t(x) * 4 + 2] = uchar(qBlue(pixels[x]));
+                bytes[size_t(x) * 4 + 3] = uchar(qAlpha(pixels[x]));
+            }
+            subtractBytes(to, bytes, above, rowBytes);
+            above = bytes;
+        } else {
+            if (inkOnWhite)
+                subtractBytes(to, above, row, rowBytes);
+            else
+                subtractBytes(to, row, above, rowBytes);
+            above = row;
+        }
+        to += rowBytes;
+    }
+
+    PngBytes out;
+    out.bytes.reserve(qsizetype(64 + 4 * 256 + rawSize / 4));
+    out.bytes.append("\x89PNG\r\n\x1a\n", 8);
+    {
+        Chunk header(out.bytes, "IHDR");
+        putBigEndian(out.bytes, quint32(width));
+        putBigEndian(out.bytes, quint32(height));
+        const char rest[5] = {8, type, 0, 0, 0}; // 8 bits, deflate, up/sub filters, not interlaced
+        out.bytes.append(rest, 5);
+        header.finish();
+    }
+    if (type == kPalette) {
+        Chunk palette(out.bytes, "PLTE");
+        bool translucent = false;
+        for (const QRgb c : inks) {
+            const char rgb[3] = {char(qRed(c)), char(qGreen(c)), char(qBlue(c))};
+            out.bytes.append(rgb, 3);
+            translucent = translucent || qAlpha(c) != 255;
+        }
+        palette.finish();
+        if (translucent) {
+            Chunk alpha(out.bytes, "tRNS");
+            for (const QRgb c : inks)
+                out.bytes.append(char(qAlpha(c)));
+            alpha.finish();
+        }
+    }
+    {
+        Chunk resolution(out.bytes, "pHYs");
+        putBigEndian(out.bytes, quint32(std::max(0, image.dotsPerMeterX())));
+        putBigEndian(out.bytes, quint32(std::max(0, image.dotsPerMeterY())));
+        out.bytes.append(char(1)); // per metre
+        resolution.finish();
+    }
+    {
+        Chunk data(out.bytes, "IDAT");
+        RunLengthDeflate::compress(raw, rawSize, out.bytes);
+        data.finish();
+    }
+    Chunk(out.bytes, "IEND").finish();
     return out;
 }
 
