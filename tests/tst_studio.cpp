@@ -1,0 +1,576 @@
+// The All Symbologies window: opened from the main window's File menu, it
+// finds a symbology, redraws it on every keystroke and reads it back, shows
+// only the chosen symbology's options, says what is wrong with bad data,
+// remembers its choices and exports through the main window's paths.
+#include "support/TestSupport.h"
+
+#include "app/BatchExport.h"
+#include "app/ExportDialog.h"
+#include "app/ScanMark.h"
+#include "studio/StudioWindow.h"
+#include "studio/SymbolView.h"
+#include "zint/Symbols.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+using studio::StudioWindow;
+using testing::Window;
+
+namespace {
+
+// Opens the window as a user does, by the shortcut of the main window's menu entry.
+StudioWindow* openStudio(const Window& w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.w.get()))
+        return nullptr;
+    QTest::keySequence(w.w.get(), QKeySequence(QStringLiteral("Ctrl+M")));
+    return w->findChild<StudioWindow*>();
+}
+
+// Types as a user does, then waits for the picture the worker draws.
+void retype(StudioWindow* s, const QString& text)
+{
+    s->data->clear();
+    QTest::keyClicks(s->data, text);
+    s->finishDrawing();
+}
+
+void setData(StudioWindow* s, const QString& text)
+{
+    s->data->setPlainText(text);
+    s->finishDrawing();
+}
+
+// What the view shows, read as a scanner would.
+QString decodeShown(StudioWindow* s, ZXing::BarcodeFormat format)
+{
+    return QString::fromStdString(testing::decode(s->view->shownImage(), format, 1));
+}
+
+bool anyDarkShown(StudioWindow* s)
+{
+    const QImage shown = s->view->shownImage();
+    return testing::anyDark(shown, shown.rect());
+}
+
+const zintsym::Kind& kindNamed(const char* name)
+{
+    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(name));
+    if (!kind)
+        qFatal("no symbology %s", name);
+    return *kind;
+}
+
+} // namespace
+
+class TestStudio : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init();
+    void menuEntryOpensOneWindow();
+    void typingRedrawsAndReadsBack();
+    void searchFindsByTitleNameAndDescription_data();
+    void searchFindsByTitleNameAndDescription();
+    void onlyTheChosenSymbologysOptions_data();
+    void onlyTheChosenSymbologysOptions();
+    void optionsReachTheSymbol();
+    void badDataShowsTheMessageAndNoPicture_data();
+    void badDataShowsTheMessageAndNoPicture();
+    void symbologyWithoutDecoderIsNotChecked();
+    void choicesAreRemembered();
+    void exportWritesAFileThatDecodes();
+    void printAndCopyServeTheSymbol();
+    void batchExportDrawsTheChosenSymbology();
+    void zoomEnlargesByWholePixels();
+    void typingIntoALargeQrCodeStaysWithinAFrame();
+
+  private:
+    QTemporaryDir m_settings;
+    QTemporaryDir m_folder;
+};
+
+void TestStudio::initTestCase()
+{
+    QVERIFY(m_settings.isValid() && m_folder.isValid());
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
+
+void TestStudio::init()
+{
+    for (const char* file : {"studio", "export"})
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("barcode-generator"),
+                  QString::fromLatin1(file))
+            .clear();
+}
+
+void TestStudio::menuEntryOpensOneWindow()
+{
+    Window w;
+    QCOMPARE(w->fileAllSymbologies->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    QVERIFY(w->fileMenu->actions().contains(w->fileAllSymbologies));
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->isVisible());
+    QVERIFY(s->isWindow());
+    // Asked again, the open window comes forward; no second one.
+    w->fileAllSymbologies->trigger();
+    QCOMPARE(w->findChildren<StudioWindow*>().size(), 1);
+    QCOMPARE(w->findChild<StudioWindow*>(), s);
+    // Closed, it goes; asked again, a new one opens.
+    QPointer<StudioWindow> closed = s;
+    s->close();
+    QTRY_VERIFY(!closed);
+    w->fileAllSymbologies->trigger();
+    QVERIFY(w->findChild<StudioWindow*>());
+    // Every symbology is in the list, under its group.
+    s = w->findChild<StudioWindow*>();
+    int items = 0;
+    for (QTreeWidgetItemIterator it(s->list, QTreeWidgetItemIterator::NoChildren); *it; ++it)
+        ++items;
+    QCOMPARE(items, int(zintsym::kinds().size()));
+}
+
+void TestStudio::typingRedrawsAndReadsBack()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"qr"));
+    QCOMPARE(QString::fromUtf8(s->kind()->name), QStringLiteral("qr"));
+    QSignalSpy verdicts(s->scanMark, &ScanMark::shown);
+    retype(s, QStringLiteral("HELLO STUDIO"));
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("HELLO STUDIO"));
+    QTRY_VERIFY(s->scanMark->verdict() && s->scanMark->verdict()->reads());
+    QVERIFY(s->scanMark->isVisible());
+    QVERIFY2(s->scanMark->text().contains(QStringLiteral("HELLO STUDIO")), qPrintable(s->scanMark->text()));
+
+    // Each keystroke redraws; the mark follows the latest picture.
+    QTest::keyClicks(s->data, QStringLiteral(" 2"));
+    s->finishDrawing();
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("HELLO STUDIO 2"));
+    QTRY_VERIFY(s->scanMark->text().contains(QStringLiteral("HELLO STUDIO 2")));
+    QVERIFY(s->scanMark->verdict()->reads());
+    QVERIFY(s->fileExport->isEnabled());
+
+    // Several lines go into a 2D symbol whole.
+    QTest::keyClick(s->data, Qt::Key_Return);
+    QTest::keyClicks(s->data, QStringLiteral("LINE"));
+    s->finishDrawing();
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("HELLO STUDIO 2\nLINE"));
+    // The mark's one line keeps its height: the line break is shown, not made.
+    QTRY_VERIFY(s->scanMark->text().endsWith(QStringLiteral("\nLINE")));
+    const auto* markText = s->scanMark->findChild<QLabel*>(QStringLiteral("ScanMarkText"));
+    QVERIFY(markText);
+    QVERIFY2(!markText->text().contains(u'\n') && markText->text().contains(QStringLiteral("LINE")),
+             qPrintable(markText->text()));
+
+    // Emptied while the last keystroke's picture is still being drawn:
+    // that picture never comes on view, and nothing is checked.
+    QTest::keyClicks(s->data, QStringLiteral(" MORE"));
+    QVERIFY(s->drawing());
+    s->data->clear();
+    s->finishDrawing();
+    QVERIFY(!s->symbolShown());
+    QVERIFY(!anyDarkShown(s));
+    QVERIFY(!s->scanMark->isVisible());
+    QVERIFY(!s->fileExport->isEnabled());
+    QVERIFY(!s->problem->isVisible());
+}
+
+void TestStudio::searchFindsByTitleNameAndDescription_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("found");
+    QTest::addColumn<QString>("notFound");
+    QTest::newRow("title") << "data matrix"
+                           << "datamatrix"
+                           << "qr";
+    QTest::newRow("name, any case") << "MICROQR"
+                                    << "microqr"
+                                    << "qr";
+    QTest::newRow("several words") << "gs1 matrix"
+                                   << "gs1-datamatrix"
+                                   << "datamatrix";
+    QTest::newRow("description") << QString::fromUtf8(kindNamed("postnet").description).section(u' ', -2)
+                                 << "postnet"
+                                 << "qr";
+}
+
+void TestStudio::searchFindsByTitleNameAndDescription()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, found);
+    QFETCH(QString, notFound);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QTest::keyClicks(s->search, search);
+    QStringList shown;
+    for (QTreeWidgetItemIterator it(s->list, QTreeWidgetItemIterator::NoChildren); *it; ++it)
+        if (!(*it)->isHidden() && !(*it)->parent()->isHidden())
+            shown << (*it)->text(0);
+    QVERIFY2(shown.contains(QString::fromUtf8(kindNamed(found.toLatin1()).title)),
+             qPrintable(shown.join(u',')));
+    QVERIFY2(!shown.contains(QString::fromUtf8(kindNamed(notFound.toLatin1()).title)),
+             qPrintable(shown.join(u',')));
+    // A search that leaves the chosen symbology out chooses one it shows.
+    QVERIFY(shown.contains(QString::fromUtf8(s->kind()->title)));
+    // A group none of whose symbologies match is hidden with them.
+    for (int g = 0; g < s->list->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = s->list->topLevelItem(g);
+        bool any = false;
+        for (int i = 0; i < group->childCount(); ++i)
+            any = any || !group->child(i)->isHidden();
+        QCOMPARE(group->isHidden(), !any);
+    }
+}
+
+void TestStudio::onlyTheChosenSymbologysOptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("addon");
+    QTest::addColumn<bool>("ecc");
+    QTest::addColumn<bool>("size");
+    QTest::addColumn<bool>("text");
+    QTest::newRow("QR Code") << "qr" << false << true << true << false;
+    QTest::newRow("Data Matrix") << "datamatrix" << false << false << true << false;
+    QTest::newRow("EAN-8") << "ean8" << true << false << false << true;
+    QTest::newRow("UPC-E") << "upce" << true << false << false << true;
+    QTest::newRow("Code 93") << "code93" << false << false << false << true;
+    QTest::newRow("PDF417") << "pdf417" << false << true << true << false;
+}
+
+void TestStudio::onlyTheChosenSymbologysOptions()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, addon);
+    QFETCH(bool, ecc);
+    QFETCH(bool, size);
+    QFETCH(bool, text);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    // From a symbology with every other option, so that a row left on view shows.
+    QVERIFY(s->choose(name == u"qr" ? u"ean8" : u"qr"));
+    QVERIFY(s->choose(name));
+    QCOMPARE(s->addon->isVisibleTo(s), addon);
+    QCOMPARE(s->ecc->isVisibleTo(s), ecc);
+    QCOMPARE(s->symbolSize->isVisibleTo(s), size);
+    QCOMPARE(s->showText->isVisibleTo(s), text);
+    const zintsym::Kind& kind = *s->kind();
+    // The choices are the symbology's own, after its default.
+    QCOMPARE(s->ecc->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
+    QCOMPARE(s->symbolSize->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
+    for (QWidget* option : {static_cast<QWidget*>(s->addon), static_cast<QWidget*>(s->ecc),
+                            static_cast<QWidget*>(s->symbolSize), static_cast<QWidget*>(s->showText)})
+        QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->objectName()));
+}
+
+void TestStudio::optionsReachTheSymbol()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"qr"));
+    // Fits the smallest version at the lowest level, not at the highest.
+    retype(s, QStringLiteral("OPTIONS OF A QR CODE"));
+    const QSize automatic = s->view->pictureSize();
+    // A higher level of error correction makes a larger symbol of the same data.
+    s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("H")));
+    s->finishDrawing();
+    QVERIFY(s->view->pictureSize().width() > automatic.width());
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("OPTIONS OF A QR CODE"));
+    // A fixed size is the size drawn.
+    s->ecc->setCurrentIndex(0);
+    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 1);
+    s->finishDrawing();
+    const QSize largest = s->view->pictureSize();
+    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 2);
+    s->finishDrawing();
+    QVERIFY(s->view->pictureSize().width() < largest.width());
+
+    // An add-on is read with the symbol.
+    QVERIFY(s->choose(u"ean8"));
+    retype(s, QStringLiteral("9031101"));
+    QTest::keyClicks(s->addon, QStringLiteral("12"));
+    s->finishDrawing();
+    QCOMPARE(s->options().addon, QStringLiteral("12"));
+    QVERIFY2(s->reading().contains(QStringLiteral("12")), qPrintable(s->reading()));
+    QTRY_VERIFY(s->scanMark->verdict() && s->scanMark->verdict()->reads());
+}
+
+void TestStudio::badDataShowsTheMessageAndNoPicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("good");
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("letters in EAN-8") << "ean8"
+                                      << "9031101"
+                                      << "90311AB";
+    QTest::newRow("unbalanced GS1 bracket") << "gs1-128"
+                                            << "[01]09501101530003"
+                                            << "[01]0950110153000";
+    QTest::newRow("line break in a linear symbol") << "code93"
+                                                   << "CODE"
+                                                   << "CO\nDE";
+    QTest::newRow("too long for a Micro QR") << "microqr"
+                                             << "12345" << QString(200, u'7');
+}
+
+void TestStudio::badDataShowsTheMessageAndNoPicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, good);
+    QFETCH(QString, bad);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(name));
+    setData(s, good);
+    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
+    QVERIFY(anyDarkShown(s));
+    QTRY_VERIFY(s->scanMark->verdict());
+    setData(s, bad);
+    QVERIFY(!s->symbolShown());
+    QVERIFY(s->problem->isVisible());
+    QVERIFY(!s->problem->text().isEmpty());
+    // The picture of the good data is gone, and with it every action on it.
+    QVERIFY(!anyDarkShown(s));
+    QVERIFY(!s->scanMark->isVisible());
+    for (QAction* action : {s->fileExport, s->filePrint, s->filePrintPreview, s->editCopy})
+        QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    // Set right again, the symbol is back and the message gone.
+    setData(s, good);
+    QVERIFY(s->symbolShown());
+    QVERIFY(!s->problem->isVisible());
+}
+
+void TestStudio::symbologyWithoutDecoderIsNotChecked()
+{
+    const zintsym::Kind& postnet = kindNamed("postnet");
+    QVERIFY(!postnet.decoder);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"postnet"));
+    retype(s, QStringLiteral("12345"));
+    QVERIFY(s->symbolShown());
+    const QString expected =
+        QStringLiteral("Not checked: no decoder reads ") + QString::fromUtf8(postnet.title);
+    QTRY_COMPARE(s->scanMark->text(), expected);
+    QVERIFY(!s->scanMark->verdict()->reads());
+    // Going back to a symbology a decoder reads, the tick returns.
+    QVERIFY(s->choose(u"code93"));
+    QTRY_VERIFY(s->scanMark->verdict() && s->scanMark->verdict()->reads());
+}
+
+void TestStudio::choicesAreRemembered()
+{
+    QRect geometry;
+    {
+        Window w;
+        StudioWindow* s = openStudio(w);
+        QVERIFY(s);
+        QVERIFY(s->choose(u"datamatrix"));
+        s->data->setPlainText(QStringLiteral("REMEMBER\nME"));
+        s->symbolSize->setCurrentIndex(8);
+        s->view->setZoom(7);
+        s->resize(1000, 700);
+        geometry = s->geometry();
+        // QR Code keeps its own level, apart from Data Matrix's size.
+        QVERIFY(s->choose(u"qr"));
+        s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("Q")));
+        QVERIFY(s->choose(u"datamatrix"));
+        QCOMPARE(s->symbolSize->currentIndex(), 8);
+        s->close();
+    }
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QCOMPARE(QString::fromUtf8(s->kind()->name), QStringLiteral("datamatrix"));
+    QCOMPARE(s->data->toPlainText(), QStringLiteral("REMEMBER\nME"));
+    QCOMPARE(s->symbolSize->currentIndex(), 8);
+    QCOMPARE(s->view->zoomSetting(), 7);
+    QCOMPARE(s->size(), geometry.size());
+    s->finishDrawing();
+    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
+    QVERIFY(s->choose(u"qr"));
+    QCOMPARE(s->ecc->currentData().toString(), QStringLiteral("Q"));
+}
+
+void TestStudio::exportWritesAFileThatDecodes()
+{
+    Window w(m_folder.path());
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"datamatrix"));
+    retype(s, QStringLiteral("EXPORTED 42"));
+    const QString path = QDir(m_folder.path()).filePath(QStringLiteral("studio.png"));
+    w.platform->chosenFile = path;
+    s->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), s);
+    QTest::keySequence(s, QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    auto* dialog = s->findChild<ExportDialog*>();
+    QVERIFY(dialog);
+    dialog->accept();
+    QVERIFY(QFileInfo::exists(path));
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(QString::fromStdString(testing::decode(image, ZXing::BarcodeFormat::DataMatrix, 1)),
+             QStringLiteral("EXPORTED 42"));
+    // Read back as written: no warning.
+    QVERIFY(w.platform->messages.empty());
+    // Named after the symbology and the data.
+    QVERIFY2(w.platform->proposedFiles.back().endsWith(QStringLiteral("datamatrix_EXPORTED 42.png")),
+             qPrintable(w.platform->proposedFiles.back()));
+}
+
+void TestStudio::printAndCopyServeTheSymbol()
+{
+    Window w(m_folder.path());
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"aztec"));
+    retype(s, QStringLiteral("PRINTED"));
+    w.platform->pdfPath = QDir(m_folder.path()).filePath(QStringLiteral("studio.pdf"));
+    s->filePrint->trigger();
+    QCOMPARE(w.platform->printDialogs, 1);
+    QVERIFY(QFileInfo(w.platform->pdfPath).size() > 0);
+    QVERIFY(w.platform->messages.empty());
+    s->filePrintPreview->trigger();
+    QCOMPARE(w.platform->previews, 1);
+
+    // Copied straight after typing: the picture of the data as it is now, not the one before.
+    QTest::keyClicks(s->data, QStringLiteral("2"));
+    s->editCopy->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(QString::fromStdString(testing::decode(copied, ZXing::BarcodeFormat::Aztec, 4)),
+             QStringLiteral("PRINTED2"));
+    const output::DragData dragged = s->dragData();
+    QVERIFY2(dragged.mime, qPrintable(dragged.error));
+    QVERIFY(dragged.mime->hasUrls());
+}
+
+void TestStudio::batchExportDrawsTheChosenSymbology()
+{
+    QTemporaryDir out;
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"datamatrix"));
+    BatchExportDialog dialog(*w.platform);
+    dialog.lines->setPlainText(QStringLiteral("ALPHA 1\nBETA 2\n"));
+    dialog.folder->setText(out.path());
+    const std::optional<BatchExportRequest> request = dialog.request();
+    QVERIFY(request);
+    const output::BatchSummary summary = s->runBatchExport(*request, {});
+    QCOMPARE(summary.written, 2);
+    QCOMPARE(summary.unread, 0);
+    const QStringList lines = {QStringLiteral("ALPHA 1"), QStringLiteral("BETA 2")};
+    for (int i = 0; i < lines.size(); ++i) {
+        const QImage image(QDir(out.path()).filePath(QStringLiteral("%1.png").arg(i + 1)));
+        QCOMPARE(QString::fromStdString(testing::decode(image, ZXing::BarcodeFormat::DataMatrix, 1)),
+                 lines[i]);
+    }
+    QCOMPARE(w.platform->messages.size(), size_t(1));
+    QCOMPARE(w.platform->messages.back().icon, QMessageBox::Information);
+}
+
+void TestStudio::zoomEnlargesByWholePixels()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"qr"));
+    retype(s, QStringLiteral("ZOOM"));
+    s->view->setZoom(3);
+    s->zoomIn->trigger();
+    QCOMPARE(s->view->zoom(), 4);
+    // Every module is a square of whole screen pixels: only black and white, no
+    // grey of a smoothed edge.
+    const QImage shown = s->view->shownImage().convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const int grey = qGray(shown.pixel(x, y));
+            QVERIFY2(grey == 0 || grey == 255,
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(grey).arg(x).arg(y)));
+        }
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("ZOOM"));
+    s->zoomOut->trigger();
+    QCOMPARE(s->view->zoom(), 3);
+    // Fit: the largest whole factor that shows the symbol whole.
+    s->zoomFit->trigger();
+    const QSize room = s->view->viewport()->size();
+    const QSize picture = s->view->pictureSize();
+    const int z = s->view->zoom();
+    QVERIFY(picture.width() * z <= room.width() && picture.height() * z <= room.height());
+    QVERIFY(picture.width() * (z + 1) > room.width() - 16 || picture.height() * (z + 1) > room.height() - 16);
+}
+
+void TestStudio::typingIntoALargeQrCodeStaysWithinAFrame()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"qr"));
+    QString text;
+    for (int i = 0; text.size() < 980; ++i)
+        text += QStringLiteral("Item %1, ").arg(i);
+    text.truncate(980);
+    s->data->setPlainText(text);
+    QTest::keyClick(s->data, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitForWindowExposed(s));
+    s->finishDrawing();
+    // Each keystroke as the window meets it: the text box, the redraw handed
+    // over, and the view painted; the drawing itself is the worker's.
+    std::vector<qint64> ns;
+    for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRST")) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(s->data, c.toLatin1());
+        s->view->viewport()->repaint();
+        ns.push_back(timer.nsecsElapsed());
+        // Typed faster than it is drawn, only the latest data is drawn.
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(s->data->toPlainText().size(), 1000);
+    // Once drawn, the picture is the latest data's.
+    s->finishDrawing();
+    QVERIFY(s->symbolShown());
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), s->data->toPlainText());
+    std::vector<qint64> sorted = ns;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2] / 1e6;
+    const double worst = sorted.back() / 1e6;
+    qInfo("QR Code of 1,000 characters: the window's thread per keystroke median %.2f ms, worst %.2f ms; "
+          "the drawing on the worker %.2f ms",
+          median, worst, s->lastDrawNs() / 1e6);
+    // A shared machine may stall one keystroke; the typical one must fit a frame.
+    QVERIFY2(median < 16.0, qPrintable(QString::number(median)));
+}
+
+QTEST_MAIN(TestStudio)
+#include "tst_studio.moc"
