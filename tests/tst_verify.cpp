@@ -7,16 +7,19 @@
 #include "app/ScanMark.h"
 #include "draw/PictureBox.h"
 #include "ean/Ean.h"
+#include "formats/Export.h"
 #include "linear/Codabar.h"
 #include "linear/Code128.h"
 #include "linear/Code39.h"
 #include "linear/Interleaved2of5.h"
 #include "verify/AsyncChecker.h"
 #include "verify/ScanCheck.h"
+#include "zint/Symbols.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -69,6 +72,30 @@ QImage noise(int width, int height)
     return image;
 }
 
+// A symbol libzint draws, as its export has it at `pixels` pixels a module.
+struct LibraryPicture {
+    QImage image;
+    QString reading;
+    verify::LibrarySymbology symbology;
+};
+
+LibraryPicture libraryPicture(const QString& kindName, const QString& data, int pixels)
+{
+    const zintsym::Kind* kind = zintsym::kindNamed(kindName);
+    if (!kind)
+        qFatal("no kind %s", qPrintable(kindName));
+    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
+    const zintsym::Drawn drawn = zintsym::draw(surface, *kind, data, {});
+    if (!drawn.ok())
+        qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error));
+    output::ExportSettings settings;
+    settings.moduleMm = 0.254;
+    settings.dpi = 100 * pixels;
+    return {output::render(surface, settings).image,
+            drawn.reading,
+            {kind->decoder, QString::fromUtf8(kind->title)}};
+}
+
 bool waitIdle(BarcodeGenerator* w)
 {
     // The verdict travels through the event loop after the worker is done.
@@ -94,6 +121,10 @@ class TestVerify : public QObject {
     void contrast();
     void misreadNamesBoth();
     void imageLimits();
+    void readAsDrawn_data();
+    void readAsDrawn();
+    void colourPictures_data();
+    void colourPictures();
     void latestOnly_data();
     void latestOnly();
     void staleVerdictDropped();
@@ -269,6 +300,108 @@ void TestVerify::imageLimits()
             rgb.setPixel(x, y, qGray(rgb.pixel(x, y)) < 128 ? qRgb(0, 0, 140) : qRgb(255, 255, 200));
     QCOMPARE(verify::check(Symbology::Code128, rgb, {.expected = QStringLiteral("Colour")}).text,
              QStringLiteral("Colour"));
+}
+
+// Pictures read at their own scale first must keep the verdict they always
+// had: a quick read that finds other data than expected, or none, is no
+// success, and modules under two pixels are read too.
+void TestVerify::readAsDrawn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<QString>("expected"); // empty: the data drawn
+    QTest::addColumn<bool>("covered");     // a white square over the top left corner
+    QTest::addColumn<Outcome>("outcome");
+    const QString drawn;
+    for (const char* kind : {"qr", "datamatrix", "pdf417"})
+        QTest::addRow("%s at 1 px", kind)
+            << QString::fromLatin1(kind) << 1 << drawn << false << Outcome::Read;
+    QTest::newRow("Code 128 at 1 px") << "code128b" << 1 << drawn << false << Outcome::Read;
+    for (const char* kind : {"qr", "datamatrix", "pdf417", "code128b", "ean13"})
+        for (int pixels : {2, 6})
+            QTest::addRow("%s at %d px, other data", kind, pixels)
+                << QString::fromLatin1(kind) << pixels << QStringLiteral("other") << false
+                << Outcome::Misread;
+    QTest::newRow("QR Code, finder covered") << "qr" << 6 << drawn << true << Outcome::NotRead;
+    QTest::newRow("Data Matrix, corner covered") << "datamatrix" << 2 << drawn << true << Outcome::NotRead;
+}
+
+void TestVerify::readAsDrawn()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, pixels);
+    QFETCH(QString, expected);
+    QFETCH(bool, covered);
+    QFETCH(Outcome, outcome);
+    const QString data =
+        kind == u"ean13" ? QStringLiteral("501234567890") : QStringLiteral("Asset 4711, Room 17");
+    LibraryPicture picture = libraryPicture(kind, data, pixels);
+    QVERIFY(!picture.image.isNull());
+    if (covered) {
+        // Over the quiet zone and well into the symbol: a QR Code's finder
+        // pattern, a Data Matrix's solid edges.
+        QImage image = picture.image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, image.width() / 3, image.height() / 3, Qt::white);
+        painter.end();
+        picture.image = image;
+    }
+    const QString wanted = expected.isEmpty() ? picture.reading : expected;
+    const verify::Verdict verdict = verify::check(picture.symbology, picture.image, {.expected = wanted});
+    QCOMPARE(verdict.outcome, outcome);
+    switch (outcome) {
+    case Outcome::Read: QCOMPARE(verdict.headline(), QStringLiteral("Scans as ") + picture.reading); break;
+    case Outcome::Misread:
+        QCOMPARE(verdict.text, picture.reading);
+        QCOMPARE(verdict.headline(), QStringLiteral("Scans as %1, not as the data").arg(picture.reading));
+        break;
+    default:
+        QCOMPARE(verdict.headline(), QStringLiteral("Not read by a standard decoder"));
+        QVERIFY(verdict.text.isEmpty());
+        break;
+    }
+}
+
+// A colour picture is read by its lightness as Qt works it out, however
+// many colours it has and whether or not any is transparent.
+void TestVerify::colourPictures_data()
+{
+    QTest::addColumn<int>("extraColours"); // in a row below the symbol
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("two colours") << 0 << false;
+    QTest::newRow("a few hundred colours") << 400 << false;
+    QTest::newRow("one translucent pixel") << 0 << true;
+}
+
+void TestVerify::colourPictures()
+{
+    QFETCH(int, extraColours);
+    QFETCH(bool, translucent);
+    const QImage drawn = code128(QStringLiteral("Colour"));
+    QImage image(drawn.width(), drawn.height() + 1, QImage::Format_ARGB32);
+    image.fill(qRgb(255, 255, 200));
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            // Navy on white, and the label's smoothed edges between.
+            const int v = qGray(drawn.pixel(x, y));
+            image.setPixel(x, y, qRgb(v, v, 140 + v * 115 / 255));
+        }
+    for (int i = 0; i < extraColours; ++i)
+        image.setPixel(i % image.width(), drawn.height(), qRgb(200 + i % 56, 200 + (i / 56) % 56, 255));
+    if (translucent)
+        image.setPixel(0, drawn.height(), qRgba(40, 40, 40, 128));
+    const QImage qtGrey = image.convertToFormat(QImage::Format_Grayscale8);
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < qtGrey.height(); ++y)
+        for (int x = 0; x < qtGrey.width(); ++x) {
+            darkest = std::min(darkest, int(qtGrey.constScanLine(y)[x]));
+            lightest = std::max(lightest, int(qtGrey.constScanLine(y)[x]));
+        }
+    QCOMPARE(verify::symbolContrast(image), (lightest - darkest) / 255.0);
+    const verify::Verdict verdict =
+        verify::check(Symbology::Code128, image, {.expected = QStringLiteral("Colour")});
+    QCOMPARE(verdict.outcome, Outcome::Read);
 }
 
 // While one decode runs, a burst of requests is worth one more decode, and only

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace verify {
@@ -26,11 +27,8 @@ ZXing::BarcodeFormat formatOf(Symbology symbology)
     return ZXing::BarcodeFormat::None;
 }
 
-// The image in grey levels, as Qt converts it. Exports index a palette: each
-// of its colours is converted once rather than per pixel, where Qt's colour
-// management costs a power function a pixel.
 // The grey of each entry of a palette picture's table, as Qt converts the
-// colour itself: the row read at once and the whole picture agree.
+// colour itself: the picture read directly and through Qt agree.
 std::array<uchar, 256> paletteGreys(const QImage& image)
 {
     QImage table(image.colorCount(), 1, QImage::Format_ARGB32);
@@ -43,20 +41,87 @@ std::array<uchar, 256> paletteGreys(const QImage& image)
     return level;
 }
 
-QImage greyOf(const QImage& image)
+// Rows of palette indices become their greys, in place or into `grey`.
+void indicesToGreys(const QImage& indices, QImage& grey, const std::array<uchar, 256>& level)
 {
-    if (image.format() != QImage::Format_Indexed8 || image.colorCount() == 0)
-        return image.convertToFormat(QImage::Format_Grayscale8);
-    const std::array<uchar, 256> level = paletteGreys(image);
-    QImage grey(image.size(), QImage::Format_Grayscale8);
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* from = image.constScanLine(y);
+    const int width = indices.width();
+    for (int y = 0; y < indices.height(); ++y) {
+        const uchar* from = indices.constScanLine(y);
         uchar* to = grey.scanLine(y);
         for (int x = 0; x < width; ++x)
             to[x] = level[from[x]];
     }
+}
+
+// An opaque colour picture holds few colours: two inks and the shades its
+// label's edges blend between them. Each is converted once, as Qt converts it
+// (Qt's colour-managed conversion of every pixel cost as much as the decode);
+// a picture of more colours than a palette holds, or with any transparency,
+// is left to Qt. Nothing when the picture is of another kind.
+std::optional<QImage> greyOfFewColours(const QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        return std::nullopt;
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return std::nullopt;
+    // Each colour's index in the order first met, through a small open table
+    // keyed by the colour; an opaque colour is never 0, the empty slot.
+    constexpr size_t kSlots = 1024;
+    std::array<QRgb, kSlots> keys{};
+    std::array<uchar, kSlots> indexOf{};
+    QList<QRgb> colours;
+    colours.reserve(256);
+    QRgb lastColour = 0;
+    uchar lastIndex = 0;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* to = grey.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = from[x];
+            if (colour != lastColour || colours.isEmpty()) {
+                if (qAlpha(colour) != 255)
+                    return std::nullopt;
+                size_t slot = (colour * 2654435761u) >> 22; // the top 10 bits of a 32-bit hash
+                while (keys[slot] != 0 && keys[slot] != colour)
+                    slot = (slot + 1) % kSlots;
+                if (keys[slot] == 0) {
+                    if (colours.size() == 256)
+                        return std::nullopt;
+                    keys[slot] = colour;
+                    indexOf[slot] = uchar(colours.size());
+                    colours.append(colour);
+                }
+                lastColour = colour;
+                lastIndex = indexOf[slot];
+            }
+            to[x] = lastIndex;
+        }
+    }
+    QImage table(int(colours.size()), 1, QImage::Format_Indexed8);
+    table.setColorTable(colours);
+    indicesToGreys(grey, grey, paletteGreys(table));
     return grey;
+}
+
+// The image in grey levels, one byte a pixel, as Qt converts it: shared, not
+// copied, where it is grey already (the window's pictures are), and made
+// directly for an export's palette or a colour picture of few colours.
+QImage greyOf(const QImage& image)
+{
+    if (image.format() == QImage::Format_Grayscale8)
+        return image;
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() > 0) {
+        QImage grey(image.size(), QImage::Format_Grayscale8);
+        if (grey.isNull())
+            return grey;
+        indicesToGreys(image, grey, paletteGreys(image));
+        return grey;
+    }
+    if (std::optional<QImage> grey = greyOfFewColours(image))
+        return *grey;
+    return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
 // Paper around a printed symbol has the symbol's own background colour: the
@@ -69,13 +134,55 @@ uchar backgroundOf(const QImage& grey)
     return uchar(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
+// The narrowest run of dark or light pixels between the first and the last
+// dark one along a row and a column through the middle: a module's width in
+// pixels, or less where a label's edge or a smoothed bar is crossed. 0 when
+// neither crosses anything dark.
+int narrowestRun(const QImage& grey)
+{
+    constexpr uchar kThreshold = 128;
+    int narrowest = 0;
+    const auto along = [&](auto level, int count) {
+        int first = 0;
+        while (first < count && level(first) >= kThreshold)
+            ++first;
+        int last = count - 1;
+        while (last > first && level(last) >= kThreshold)
+            --last;
+        int run = 1;
+        for (int i = first + 1; i <= last; ++i) {
+            if ((level(i) < kThreshold) == (level(i - 1) < kThreshold)) {
+                ++run;
+                continue;
+            }
+            narrowest = narrowest == 0 ? run : std::min(narrowest, run);
+            run = 1;
+        }
+        if (first <= last)
+            narrowest = narrowest == 0 ? run : std::min(narrowest, run);
+    };
+    // A third of the way down, as the row of a linear symbol is read.
+    const uchar* row = grey.constScanLine(grey.height() / 3);
+    along([row](int x) { return row[x]; }, grey.width());
+    const int x = grey.width() / 2;
+    along([&grey, x](int y) { return grey.constScanLine(y)[x]; }, grey.height());
+    return narrowest;
+}
+
+// A decoder finds modules of a single pixel unreliably; two are enough.
+constexpr int kLeastModulePixels = 2;
+
 // A scanner sees each module over several sensor pixels. Whole-pixel
 // enlargement keeps every bar and space at the exact ratio the image has, so
-// it adds nothing the image lacks; large images are read as they are.
-int enlargementFor(const QImage& image)
+// it adds nothing the image lacks; it is for modules under two pixels, and
+// large images are read as they are.
+int enlargementFor(const QImage& grey)
 {
+    const int narrowest = narrowestRun(grey);
+    if (narrowest >= kLeastModulePixels)
+        return 1;
     constexpr qint64 kPixelBudget = 8'000'000;
-    const qint64 area = qint64(image.width()) * image.height();
+    const qint64 area = qint64(grey.width()) * grey.height();
     for (int factor = 3; factor > 1; --factor)
         if (area * factor * factor <= kPixelBudget)
             return factor;
@@ -91,6 +198,8 @@ QImage asScanned(const QImage& grey, int factor)
     const int quiet = kQuietModules * factor;
     QImage framed(grey.width() * factor + 2 * quiet, grey.height() * factor + 2 * quiet,
                   QImage::Format_Grayscale8);
+    if (framed.isNull())
+        return framed;
     framed.fill(backgroundOf(grey));
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* from = grey.constScanLine(y);
@@ -124,31 +233,36 @@ ZXing::DecodeHints hintsFor(const Reading& reading)
     return hints;
 }
 
-QString decode(const Reading& reading, const QImage& grey)
+QString textOf(const ZXing::Result& result)
 {
-    const QImage framed = asScanned(grey, enlargementFor(grey));
-    const ZXing::ImageView view(framed.constBits(), framed.width(), framed.height(), ZXing::ImageFormat::Lum,
-                                int(framed.bytesPerLine()));
-    ZXing::DecodeHints hints = hintsFor(reading);
-    hints.setTryHarder(true);
-    // The window and the exports draw symbols upright.
-    hints.setTryRotate(false);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
 
-// Most symbols read at once from one row across their bars, as they are: the
-// enlarged image and the decoder's harder search are for the rest. Every row
-// across the bars of a drawn symbol is the same, so one is as good as all.
-// Only the exact data counts here; anything else gets the closer look.
-bool readsAtOnce(const Reading& reading, const QImage& image, const QString& expected)
+ZXing::ImageView viewOf(const QImage& grey)
 {
-    // A 2D symbol has no row that holds it all.
-    if (expected.isEmpty() || image.height() < 3 || !isLinear(reading.format))
-        return false;
-    // A third of the way down crosses the bars of every symbol drawn here,
-    // above any label. Only that row is made grey: here the exact shade of a
-    // label's edge does not matter, and a whole picture took longer than the read.
+    return {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())};
+}
+
+// The decoder told what the picture is: one upright symbol, two colours, no
+// blur, nothing else near it. It then measures the symbol instead of searching
+// for it, and splits dark from light at the middle grey.
+ZXing::DecodeHints pureHints(const Reading& reading)
+{
+    ZXing::DecodeHints hints = hintsFor(reading);
+    hints.setIsPure(true);
+    hints.setBinarizer(ZXing::Binarizer::FixedThreshold);
+    hints.setTryHarder(false);
+    hints.setTryRotate(false);
+    hints.setTryDownscale(false);
+    return hints;
+}
+
+// Every row across the bars of a drawn symbol is the same, so one is as good
+// as all: a third of the way down crosses the bars of every symbol drawn
+// here, above any label. Only that row is made grey: here the exact shade of a
+// label's edge does not matter, and a whole picture took longer than the read.
+QString readRow(const Reading& reading, const QImage& image)
+{
     const int y = image.height() / 3;
     const int count = image.width();
     std::vector<uchar> levels(static_cast<size_t>(count));
@@ -170,13 +284,42 @@ bool readsAtOnce(const Reading& reading, const QImage& image, const QString& exp
     std::vector<uchar> row(size_t(width), levels[0]);
     std::memcpy(row.data() + kQuietModules, levels.data(), levels.size());
     const ZXing::ImageView view(row.data(), width, 1, ZXing::ImageFormat::Lum);
+    // The decoder's own threshold along the row: it costs nothing here, and
+    // a light ink on white still reads at once.
     ZXing::DecodeHints hints = hintsFor(reading);
     hints.setTryHarder(false);
     hints.setTryRotate(false);
     hints.setIsPure(true);
     hints.setMinLineCount(1);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() && QString::fromStdString(result.text()) == expected;
+    return textOf(ZXing::ReadBarcode(view, hints));
+}
+
+// The picture as drawn, read at its own scale; modules under two pixels are
+// enlarged first, while that stays within a budget.
+QString readPure(const Reading& reading, const QImage& grey)
+{
+    const int factor = enlargementFor(grey);
+    if (factor == 1)
+        return textOf(ZXing::ReadBarcode(viewOf(grey), pureHints(reading)));
+    const QImage enlarged = asScanned(grey, factor);
+    if (enlarged.isNull())
+        return {};
+    return textOf(ZXing::ReadBarcode(viewOf(enlarged), pureHints(reading)));
+}
+
+// The closer look, for a picture the direct reads did not give the data:
+// enlarged where its modules are narrow, framed by its own background as a
+// quiet zone, and searched for with the decoder's harder search.
+QString readAsScanned(const Reading& reading, const QImage& grey)
+{
+    const QImage framed = asScanned(grey, enlargementFor(grey));
+    if (framed.isNull())
+        return {};
+    ZXing::DecodeHints hints = hintsFor(reading);
+    hints.setTryHarder(true);
+    // The window and the exports draw symbols upright.
+    hints.setTryRotate(false);
+    return textOf(ZXing::ReadBarcode(viewOf(framed), hints));
 }
 
 // Symbols that this program draws as asked but that common decoders refuse,
@@ -205,10 +348,10 @@ QString knownLimit(Symbology symbology, const Context& context)
     return {};
 }
 
-QString imageLimits(const QImage& grey, const Context& context)
+QString imageLimits(const QImage& image, const Context& context)
 {
     QStringList reasons;
-    const double contrast = symbolContrast(grey);
+    const double contrast = symbolContrast(image);
     if (contrast < kMinimumContrast)
         reasons << QStringLiteral(
                        "The bars and the background differ by only %1% in lightness; print-quality "
@@ -227,6 +370,25 @@ double symbolContrast(const QImage& image)
 {
     if (image.isNull())
         return 0;
+    // An export's palette pictures are measured by the greys of the entries
+    // they use, without a grey copy of the picture.
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() > 0) {
+        std::array<bool, 256> used{};
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* row = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                used[row[x]] = true;
+        }
+        const std::array<uchar, 256> level = paletteGreys(image);
+        int darkest = 255;
+        int lightest = 0;
+        for (size_t i = 0; i < used.size(); ++i)
+            if (used[i]) {
+                darkest = std::min(darkest, int(level[i]));
+                lightest = std::max(lightest, int(level[i]));
+            }
+        return std::max(0, lightest - darkest) / 255.0;
+    }
     const QImage grey = greyOf(image);
     int darkest = 255;
     int lightest = 0;
@@ -241,20 +403,35 @@ double symbolContrast(const QImage& image)
 
 namespace {
 
-Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QImage& image, const Context& context)
+// The reads in order of cost; the quicker ones only confirm the data, so that
+// a picture they read otherwise, or not at all, gets the closer look and its
+// verdict is the one it always had.
+QString readAsDrawn(const Reading& reading, const QImage& image, const QString& expected)
+{
+    if (!expected.isEmpty() && isLinear(reading.format) && image.height() >= 3 &&
+        readRow(reading, image) == expected)
+        return expected;
+    const QImage grey = greyOf(image);
+    if (grey.isNull())
+        return {};
+    // A threshold fixed at the middle grey splits even two close greys
+    // cleanly, which no scanner does: a picture that print-quality grading
+    // would fail for its contrast is left to the closer look.
+    if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
+        readPure(reading, grey) == expected)
+        return expected;
+    return readAsScanned(reading, grey);
+}
+
+Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QImage& image,
+                const Context& context)
 {
     Verdict verdict;
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
         verdict.reason = QStringLiteral("There is no image to read.");
         return verdict;
     }
-    if (readsAtOnce(reading, image, context.expected)) {
-        verdict.outcome = Verdict::Outcome::Read;
-        verdict.text = context.expected;
-        return verdict;
-    }
-    const QImage grey = greyOf(image);
-    verdict.text = decode(reading, grey);
+    verdict.text = readAsDrawn(reading, image, context.expected);
     if (verdict.text.isEmpty())
         verdict.outcome = Verdict::Outcome::NotRead;
     else if (context.expected.isEmpty() || verdict.text == context.expected)
@@ -268,7 +445,7 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
     if (verdict.outcome == Verdict::Outcome::Misread)
         reasons
             << QStringLiteral("It read \"%1\" where the data is \"%2\".").arg(verdict.text, context.expected);
-    for (const QString& reason : {own ? knownLimit(*own, context) : QString(), imageLimits(grey, context)})
+    for (const QString& reason : {own ? knownLimit(*own, context) : QString(), imageLimits(image, context)})
         if (!reason.isEmpty())
             reasons << reason;
     verdict.reason = reasons.join(u' ');
