@@ -2,11 +2,16 @@
 
 #include <ZXing/ReadBarcode.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace verify {
@@ -31,6 +36,12 @@ ZXing::BarcodeFormat formatOf(Symbology symbology)
 // colour itself: the picture read directly and through Qt agree.
 std::array<uchar, 256> paletteGreys(const QImage& image)
 {
+    // A batch reads thousands of pictures in the same colours: the last
+    // table's greys are kept, per worker.
+    thread_local QList<QRgb> lastTable;
+    thread_local std::array<uchar, 256> lastLevels{};
+    if (!lastTable.isEmpty() && image.colorTable() == lastTable)
+        return lastLevels;
     QImage table(image.colorCount(), 1, QImage::Format_ARGB32);
     for (int i = 0; i < image.colorCount(); ++i)
         table.setPixel(i, 0, image.color(i));
@@ -38,6 +49,8 @@ std::array<uchar, 256> paletteGreys(const QImage& image)
     std::array<uchar, 256> level{};
     for (int i = 0; i < image.colorCount(); ++i)
         level[size_t(i)] = levels.constScanLine(0)[i];
+    lastTable = image.colorTable();
+    lastLevels = level;
     return level;
 }
 
@@ -45,10 +58,27 @@ std::array<uchar, 256> paletteGreys(const QImage& image)
 void indicesToGreys(const QImage& indices, QImage& grey, const std::array<uchar, 256>& level)
 {
     const int width = indices.width();
-    for (int y = 0; y < indices.height(); ++y) {
-        const uchar* from = indices.constScanLine(y);
-        uchar* to = grey.scanLine(y);
-        for (int x = 0; x < width; ++x)
+    const int height = indices.height();
+    // QImage's accessors are calls into the library: asked once, not per row.
+    const uchar* from = indices.constBits();
+    const qsizetype fromStride = indices.bytesPerLine();
+    uchar* to = grey.bits();
+    const qsizetype toStride = grey.bytesPerLine();
+    // An export's palette of inks on white paper: each index is its grey's
+    // complement, eight at a time.
+    bool complement = true;
+    for (int i = 0; i < 256 && complement; ++i)
+        complement = level[size_t(i)] == 255 - i;
+    for (int y = 0; y < height; ++y, from += fromStride, to += toStride) {
+        int x = 0;
+        if (complement)
+            for (; x + 8 <= width; x += 8) {
+                quint64 word;
+                std::memcpy(&word, from + x, 8);
+                word = ~word;
+                std::memcpy(to + x, &word, 8);
+            }
+        for (; x < width; ++x)
             to[x] = level[from[x]];
     }
 }
@@ -122,6 +152,40 @@ QImage greyOf(const QImage& image)
     if (std::optional<QImage> grey = greyOfFewColours(image))
         return *grey;
     return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The darkest and the lightest grey of a grey picture, sixteen pixels at a time
+// where the processor has the instructions for it.
+std::pair<int, int> greyRange(const QImage& grey)
+{
+    const int width = grey.width();
+    const uchar* row = grey.constBits();
+    const qsizetype stride = grey.bytesPerLine();
+    uchar darkest = 255;
+    uchar lightest = 0;
+    for (int y = 0; y < grey.height(); ++y, row += stride) {
+        int x = 0;
+#ifdef __SSE2__
+        __m128i lo = _mm_set1_epi8(char(darkest));
+        __m128i hi = _mm_set1_epi8(char(lightest));
+        for (; x + 16 <= width; x += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            lo = _mm_min_epu8(lo, v);
+            hi = _mm_max_epu8(hi, v);
+        }
+        alignas(16) std::array<uchar, 16> los{};
+        alignas(16) std::array<uchar, 16> his{};
+        _mm_store_si128(reinterpret_cast<__m128i*>(los.data()), lo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(his.data()), hi);
+        darkest = *std::min_element(los.begin(), los.end());
+        lightest = *std::max_element(his.begin(), his.end());
+#endif
+        for (; x < width; ++x) {
+            darkest = std::min(darkest, row[x]);
+            lightest = std::max(lightest, row[x]);
+        }
+    }
+    return {darkest, lightest};
 }
 
 // Paper around a printed symbol has the symbol's own background colour: the
@@ -389,15 +453,7 @@ double symbolContrast(const QImage& image)
             }
         return std::max(0, lightest - darkest) / 255.0;
     }
-    const QImage grey = greyOf(image);
-    int darkest = 255;
-    int lightest = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        const auto [lo, hi] = std::minmax_element(row, row + grey.width());
-        darkest = std::min(darkest, int(*lo));
-        lightest = std::max(lightest, int(*hi));
-    }
+    const auto [darkest, lightest] = greyRange(greyOf(image));
     return std::max(0, lightest - darkest) / 255.0;
 }
 
