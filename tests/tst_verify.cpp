@@ -125,6 +125,8 @@ class TestVerify : public QObject {
     void readAsDrawn();
     void colourPictures_data();
     void colourPictures();
+    void longCode128_data();
+    void longCode128();
     void latestOnly_data();
     void latestOnly();
     void staleVerdictDropped();
@@ -402,6 +404,31 @@ void TestVerify::colourPictures()
     const verify::Verdict verdict =
         verify::check(Symbology::Code128, image, {.expected = QStringLiteral("Colour")});
     QCOMPARE(verdict.outcome, Outcome::Read);
+}
+
+// A very long Code 128 is read from one row. Past what the decoder can add up
+// for its check character it is refused at once, with that reason, rather
+// than searched for row by row.
+void TestVerify::longCode128_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("6,000 characters") << 6000 << Outcome::Read;
+    QTest::newRow("10,000 characters") << 10000 << Outcome::NotRead;
+}
+
+void TestVerify::longCode128()
+{
+    QFETCH(int, length);
+    QFETCH(Outcome, outcome);
+    const QString data(length, u'x');
+    const verify::Verdict verdict = verify::check(Symbology::Code128, code128(data), {.expected = data});
+    QCOMPARE(verdict.outcome, outcome);
+    if (outcome == Outcome::NotRead) {
+        QVERIFY(verdict.text.isEmpty());
+        QVERIFY2(verdict.reason.contains(QStringLiteral("refused the check character")),
+                 qPrintable(verdict.reason));
+    }
 }
 
 // While one decode runs, a burst of requests is worth one more decode, and only

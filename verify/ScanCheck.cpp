@@ -321,11 +321,18 @@ ZXing::DecodeHints pureHints(const Reading& reading)
     return hints;
 }
 
+// What one row gave: the text read, or the text whose check character the
+// decoder refused.
+struct RowRead {
+    QString text;
+    bool checkRefused = false;
+};
+
 // Every row across the bars of a drawn symbol is the same, so one is as good
 // as all: a third of the way down crosses the bars of every symbol drawn
 // here, above any label. Only that row is made grey: here the exact shade of a
 // label's edge does not matter, and a whole picture took longer than the read.
-QString readRow(const Reading& reading, const QImage& image)
+RowRead readRow(const Reading& reading, const QImage& image)
 {
     const int y = image.height() / 3;
     const int count = image.width();
@@ -355,7 +362,11 @@ QString readRow(const Reading& reading, const QImage& image)
     hints.setTryRotate(false);
     hints.setIsPure(true);
     hints.setMinLineCount(1);
-    return textOf(ZXing::ReadBarcode(view, hints));
+    hints.setReturnErrors(true);
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (result.error() == ZXing::Error::Checksum)
+        return {QString::fromStdString(result.text()), true};
+    return {textOf(result)};
 }
 
 // The picture as drawn, read at its own scale; modules under two pixels are
@@ -459,14 +470,33 @@ double symbolContrast(const QImage& image)
 
 namespace {
 
+// What the decoder made of a picture: the text it read, or why it took none.
+struct Found {
+    QString text;
+    QString reason;
+};
+
 // The reads in order of cost; the quicker ones only confirm the data, so that
 // a picture they read otherwise, or not at all, gets the closer look and its
 // verdict is the one it always had.
-QString readAsDrawn(const Reading& reading, const QImage& image, const QString& expected)
+Found readAsDrawn(const Reading& reading, const QImage& image, const QString& expected)
 {
-    if (!expected.isEmpty() && isLinear(reading.format) && image.height() >= 3 &&
-        readRow(reading, image) == expected)
-        return expected;
+    if (!expected.isEmpty() && isLinear(reading.format) && image.height() >= 3) {
+        const RowRead row = readRow(reading, image);
+        if (row.text == expected && !row.checkRefused)
+            return {expected};
+        // Every character as drawn, and the check refused: every other row
+        // is the same and gives the same.
+        if (row.text == expected) {
+            QString reason =
+                QStringLiteral("The decoder read every character but refused the check character.");
+            // ZXing-cpp 1.4 adds up a Code 128's check in 32 bits.
+            if (reading.format == ZXing::BarcodeFormat::Code128 && expected.size() > 1000)
+                reason += QStringLiteral(" It does so for a Code 128 whose weighted sum of characters passes "
+                                         "2,147,483,647, as one of several thousand characters can.");
+            return {{}, reason};
+        }
+    }
     const QImage grey = greyOf(image);
     if (grey.isNull())
         return {};
@@ -475,8 +505,8 @@ QString readAsDrawn(const Reading& reading, const QImage& image, const QString& 
     // would fail for its contrast is left to the closer look.
     if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
         readPure(reading, grey) == expected)
-        return expected;
-    return readAsScanned(reading, grey);
+        return {expected};
+    return {readAsScanned(reading, grey)};
 }
 
 Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QImage& image,
@@ -487,7 +517,8 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
         verdict.reason = QStringLiteral("There is no image to read.");
         return verdict;
     }
-    verdict.text = readAsDrawn(reading, image, context.expected);
+    const Found found = readAsDrawn(reading, image, context.expected);
+    verdict.text = found.text;
     if (verdict.text.isEmpty())
         verdict.outcome = Verdict::Outcome::NotRead;
     else if (context.expected.isEmpty() || verdict.text == context.expected)
@@ -498,6 +529,8 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
         return verdict;
 
     QStringList reasons;
+    if (!found.reason.isEmpty())
+        reasons << found.reason;
     if (verdict.outcome == Verdict::Outcome::Misread)
         reasons
             << QStringLiteral("It read \"%1\" where the data is \"%2\".").arg(verdict.text, context.expected);
