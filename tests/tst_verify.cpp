@@ -368,25 +368,29 @@ void TestVerify::readAsDrawn()
 // many colours it has and whether or not any is transparent.
 void TestVerify::colourPictures_data()
 {
+    QTest::addColumn<bool>("navy");        // or black, in greys only
     QTest::addColumn<int>("extraColours"); // in a row below the symbol
     QTest::addColumn<bool>("translucent");
-    QTest::newRow("two colours") << 0 << false;
-    QTest::newRow("a few hundred colours") << 400 << false;
-    QTest::newRow("one translucent pixel") << 0 << true;
+    QTest::newRow("two colours") << true << 0 << false;
+    QTest::newRow("a few hundred colours") << true << 400 << false;
+    QTest::newRow("one translucent pixel") << true << 0 << true;
+    QTest::newRow("greys") << false << 0 << false;
+    QTest::newRow("greys, one translucent pixel") << false << 0 << true;
 }
 
 void TestVerify::colourPictures()
 {
+    QFETCH(bool, navy);
     QFETCH(int, extraColours);
     QFETCH(bool, translucent);
     const QImage drawn = code128(QStringLiteral("Colour"));
     QImage image(drawn.width(), drawn.height() + 1, QImage::Format_ARGB32);
-    image.fill(qRgb(255, 255, 200));
+    image.fill(navy ? qRgb(255, 255, 200) : qRgb(255, 255, 255));
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
             // Navy on white, and the label's smoothed edges between.
             const int v = qGray(drawn.pixel(x, y));
-            image.setPixel(x, y, qRgb(v, v, 140 + v * 115 / 255));
+            image.setPixel(x, y, navy ? qRgb(v, v, 140 + v * 115 / 255) : qRgb(v, v, v));
         }
     for (int i = 0; i < extraColours; ++i)
         image.setPixel(i % image.width(), drawn.height(), qRgb(200 + i % 56, 200 + (i / 56) % 56, 255));

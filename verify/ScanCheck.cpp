@@ -135,6 +135,39 @@ std::optional<QImage> greyOfFewColours(const QImage& image)
     return grey;
 }
 
+// A colour picture drawn in black, white and greys between (a sheet's labels
+// are) is its greys as they are: Qt converts an opaque grey colour to its own
+// level. Nothing at the first pixel of another colour, or of another kind of
+// picture.
+std::optional<QImage> neutralGreys(const QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
+        return std::nullopt;
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return std::nullopt;
+    const int width = image.width();
+    const uchar* fromRow = image.constBits();
+    const qsizetype fromStride = image.bytesPerLine();
+    uchar* to = grey.bits();
+    const qsizetype toStride = grey.bytesPerLine();
+    for (int y = 0; y < image.height(); ++y, fromRow += fromStride, to += toStride) {
+        const auto* from = reinterpret_cast<const QRgb*>(fromRow);
+        // Red, green and blue alike, and opaque (what Qt makes of a
+        // translucent pixel is left to it): all pixels of a row are tested
+        // before any is given up on, which the compiler can vectorise.
+        QRgb mixed = 0;
+        for (int x = 0; x < width; ++x) {
+            const QRgb colour = from[x];
+            mixed |= ((colour ^ (colour >> 8)) & 0xFFFF) | (~colour & 0xFF000000u);
+            to[x] = uchar(colour);
+        }
+        if (mixed != 0)
+            return std::nullopt;
+    }
+    return grey;
+}
+
 // The image in grey levels, one byte a pixel, as Qt converts it: shared, not
 // copied, where it is grey already (the window's pictures are), and made
 // directly for an export's palette or a colour picture of few colours.
@@ -149,6 +182,8 @@ QImage greyOf(const QImage& image)
         indicesToGreys(image, grey, paletteGreys(image));
         return grey;
     }
+    if (std::optional<QImage> grey = neutralGreys(image))
+        return *grey;
     if (std::optional<QImage> grey = greyOfFewColours(image))
         return *grey;
     return image.convertToFormat(QImage::Format_Grayscale8);
