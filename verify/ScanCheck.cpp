@@ -420,9 +420,12 @@ QString readPure(const Reading& reading, const QImage& grey)
 // The closer look, for a picture the direct reads did not give the data:
 // enlarged where its modules are narrow, framed by its own background as a
 // quiet zone, and searched for with the decoder's harder search.
-QString readAsScanned(const Reading& reading, const QImage& grey)
+QString readAsScanned(const Reading& reading, QImage grey)
 {
     const QImage framed = asScanned(grey, enlargementFor(grey));
+    // The framed copy is all the decoder needs: a long symbol's picture is
+    // held twice at most, not three times.
+    grey = QImage();
     if (framed.isNull())
         return {};
     ZXing::DecodeHints hints = hintsFor(reading);
@@ -532,7 +535,7 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
             return {{}, reason};
         }
     }
-    const QImage grey = greyOf(image);
+    QImage grey = greyOf(image);
     if (grey.isNull())
         return {};
     // A threshold fixed at the middle grey splits even two close greys
@@ -541,7 +544,7 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
     if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
         readPure(reading, grey) == expected)
         return {expected};
-    return {readAsScanned(reading, grey)};
+    return {readAsScanned(reading, std::move(grey))};
 }
 
 Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QImage& image,
