@@ -385,7 +385,7 @@ void TestVerify::colourPictures()
     QFETCH(bool, translucent);
     const QImage drawn = code128(QStringLiteral("Colour"));
     QImage image(drawn.width(), drawn.height() + 1, QImage::Format_ARGB32);
-    image.fill(navy ? qRgb(255, 255, 200) : qRgb(255, 255, 255));
+    image.fill(Qt::white);
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
             // Navy on white, and the label's smoothed edges between.

@@ -157,7 +157,31 @@ std::optional<QImage> neutralGreys(const QImage& image)
         // translucent pixel is left to it): all pixels of a row are tested
         // before any is given up on, which the compiler can vectorise.
         QRgb mixed = 0;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#ifdef __SSE2__
+        // Sixteen pixels at a time: each pixel's blue byte is its grey.
+        const __m128i channels = _mm_set1_epi32(0xFFFF);
+        const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+        const __m128i blue = _mm_set1_epi32(0xFF);
+        __m128i mixedAll = _mm_setzero_si128();
+        for (; x + 16 <= width; x += 16) {
+            std::array<__m128i, 4> p;
+            for (size_t i = 0; i < p.size(); ++i) {
+                p[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4 * int(i)));
+                const __m128i unlike = _mm_and_si128(_mm_xor_si128(p[i], _mm_srli_epi32(p[i], 8)), channels);
+                const __m128i seeThrough = _mm_andnot_si128(p[i], opaque);
+                mixedAll = _mm_or_si128(mixedAll, _mm_or_si128(unlike, seeThrough));
+                p[i] = _mm_and_si128(p[i], blue);
+            }
+            const __m128i low = _mm_packs_epi32(p[0], p[1]);
+            const __m128i high = _mm_packs_epi32(p[2], p[3]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(low, high));
+        }
+        alignas(16) std::array<QRgb, 4> lanes{};
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), mixedAll);
+        mixed = lanes[0] | lanes[1] | lanes[2] | lanes[3];
+#endif
+        for (; x < width; ++x) {
             const QRgb colour = from[x];
             mixed |= ((colour ^ (colour >> 8)) & 0xFFFF) | (~colour & 0xFF000000u);
             to[x] = uchar(colour);
