@@ -313,19 +313,24 @@ void TestVerify::readAsDrawn_data()
     QTest::addColumn<int>("pixels");
     QTest::addColumn<QString>("expected"); // empty: the data drawn
     QTest::addColumn<bool>("covered");     // a white square over the top left corner
+    QTest::addColumn<bool>("painted");     // in colour pixels, as a sheet paints its labels
     QTest::addColumn<Outcome>("outcome");
     const QString drawn;
     for (const char* kind : {"qr", "datamatrix", "pdf417"})
         QTest::addRow("%s at 1 px", kind)
-            << QString::fromLatin1(kind) << 1 << drawn << false << Outcome::Read;
-    QTest::newRow("Code 128 at 1 px") << "code128b" << 1 << drawn << false << Outcome::Read;
+            << QString::fromLatin1(kind) << 1 << drawn << false << false << Outcome::Read;
+    QTest::newRow("Code 128 at 1 px") << "code128b" << 1 << drawn << false << false << Outcome::Read;
+    for (const char* kind : {"qr", "datamatrix", "pdf417"})
+        QTest::addRow("%s at 2 px, painted", kind)
+            << QString::fromLatin1(kind) << 2 << drawn << false << true << Outcome::Read;
     for (const char* kind : {"qr", "datamatrix", "pdf417", "code128b", "ean13"})
         for (int pixels : {2, 6})
             QTest::addRow("%s at %d px, other data", kind, pixels)
-                << QString::fromLatin1(kind) << pixels << QStringLiteral("other") << false
+                << QString::fromLatin1(kind) << pixels << QStringLiteral("other") << false << false
                 << Outcome::Misread;
-    QTest::newRow("QR Code, finder covered") << "qr" << 6 << drawn << true << Outcome::NotRead;
-    QTest::newRow("Data Matrix, corner covered") << "datamatrix" << 2 << drawn << true << Outcome::NotRead;
+    QTest::newRow("QR Code, finder covered") << "qr" << 6 << drawn << true << false << Outcome::NotRead;
+    QTest::newRow("Data Matrix, corner covered")
+        << "datamatrix" << 2 << drawn << true << false << Outcome::NotRead;
 }
 
 void TestVerify::readAsDrawn()
@@ -334,6 +339,7 @@ void TestVerify::readAsDrawn()
     QFETCH(int, pixels);
     QFETCH(QString, expected);
     QFETCH(bool, covered);
+    QFETCH(bool, painted);
     QFETCH(Outcome, outcome);
     const QString data =
         kind == u"ean13" ? QStringLiteral("501234567890") : QStringLiteral("Asset 4711, Room 17");
@@ -348,6 +354,8 @@ void TestVerify::readAsDrawn()
         painter.end();
         picture.image = image;
     }
+    if (painted)
+        picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
     const QString wanted = expected.isEmpty() ? picture.reading : expected;
     const verify::Verdict verdict = verify::check(picture.symbology, picture.image, {.expected = wanted});
     QCOMPARE(verdict.outcome, outcome);
