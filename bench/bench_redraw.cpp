@@ -1,6 +1,7 @@
 // One redraw per symbology (encode, draw, label) against libzint's encode and
-// raster for the same data, a full Text1_Change through the window, and the
-// start-up time. Prints ratios.
+// raster for the same data, the read-back of one exported picture against
+// ZXing-cpp's own, a full Text1_Change through the window, and the start-up
+// time. Prints ratios.
 //
 // libzint drops the human-readable text from its raster below scale 1, so it is
 // run twice: at scale 0.5 (one pixel per module, bars alone) and at scale 1
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <ZXing/ReadBarcode.h>
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
@@ -257,6 +259,78 @@ void scanCheck(benchmark::State& state)
     }
 }
 
+// The read-back alone, on one picture as an export makes it at 2 and 6 pixels
+// a module: our check of it against ZXing-cpp's ReadBarcode with its default
+// hints, which is handed the same picture already in grey (that conversion is
+// ours to make; the decoder takes grey bytes).
+struct ReadBackData {
+    const char* name;
+    const char* kind;
+    int length;
+    int pixels;
+};
+
+const ReadBackData kReadBackData[] = {
+    {"QRCode/2", "qr", 300, 2},
+    {"QRCode/6", "qr", 300, 6},
+    {"DataMatrix/2", "datamatrix", 100, 2},
+    {"DataMatrix/6", "datamatrix", 100, 6},
+    {"PDF417/2", "pdf417", 200, 2},
+    {"PDF417/6", "pdf417", 200, 6},
+    {"Code128/2", "code128b", 40, 2},
+    {"Code128/6", "code128b", 40, 6},
+    {"EAN13/2", "ean13", 12, 2},
+    {"EAN13/6", "ean13", 12, 6},
+};
+
+struct ReadBackPicture {
+    QImage picture; // as output::render makes it: a palette of inks
+    QImage grey;
+    QString reading;
+    verify::LibrarySymbology symbology;
+};
+
+ReadBackPicture readBackPicture(const ReadBackData& d)
+{
+    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
+    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
+    const QString data = QLatin1String(d.kind) == QLatin1String("ean13") ? QStringLiteral("501234567890")
+                                                                         : libraryText(d.length);
+    const zintsym::Drawn drawn = zintsym::draw(surface, *kind, data, {});
+    output::ExportSettings settings;
+    settings.moduleMm = 0.254;
+    settings.dpi = 100 * d.pixels;
+    const QImage picture = output::render(surface, settings).image;
+    return {picture,
+            picture.convertToFormat(QImage::Format_Grayscale8),
+            drawn.reading,
+            {kind->decoder, QString::fromUtf8(kind->title)}};
+}
+
+void readBackOurs(benchmark::State& state, const ReadBackData& d)
+{
+    const ReadBackPicture p = readBackPicture(d);
+    for (auto _ : state) {
+        const verify::Verdict verdict = verify::check(p.symbology, p.picture, {.expected = p.reading});
+        if (!verdict.reads())
+            state.SkipWithError("the picture does not read");
+        benchmark::DoNotOptimize(verdict);
+    }
+}
+
+void readBackZxing(benchmark::State& state, const ReadBackData& d)
+{
+    const ReadBackPicture p = readBackPicture(d);
+    const ZXing::ImageView view(p.grey.constBits(), p.grey.width(), p.grey.height(), ZXing::ImageFormat::Lum,
+                                int(p.grey.bytesPerLine()));
+    for (auto _ : state) {
+        const ZXing::Result result = ZXing::ReadBarcode(view);
+        if (!result.isValid())
+            state.SkipWithError("ZXing-cpp does not read the picture");
+        benchmark::DoNotOptimize(result);
+    }
+}
+
 void startToShown(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -312,6 +386,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     nanos["long/Code128"] / 1e6, nanos["long/Codabar"] / 1e6);
         std::printf("%-16s %8s %11.1f us (on the worker, once typing pauses)\n", "scan check", "",
                     nanos["verify/Code128"] / 1e3);
+        std::printf("\nread-back of one exported picture: our check against ZXing-cpp's ReadBarcode with its "
+                    "defaults\n%-16s %8s %11s %14s\n",
+                    "symbol/px", "ratio", "ours", "ReadBarcode");
+        for (const ReadBackData& d : kReadBackData) {
+            const double o = nanos["readback_ours/" + std::string(d.name)];
+            const double z = nanos["readback_zxing/" + std::string(d.name)];
+            if (o > 0 && z > 0)
+                std::printf("%-16s %8.2f %8.1f us %11.1f us\n", d.name, o / z, o / 1e3, z / 1e3);
+        }
         std::printf("%-16s %8s %11.2f ms (a new window, warm)\n", "start to shown", "",
                     nanos["window/start_to_shown"] / 1e6);
         std::printf("%-16s %8s %11.2f ms (process start to the first window shown)\n", "cold start", "",
@@ -361,6 +444,17 @@ int main(int argc, char** argv)
         for (const auto& [name, run] : std::initializer_list<std::pair<std::string, std::function<void(benchmark::State&)>>>{
                  {"ours_library/", [&d](benchmark::State& state) { oursLibrary(state, d); }},
                  {"libzint_buffer/", [&d](benchmark::State& state) { zintLibrary(state, d); }}})
+            benchmark::RegisterBenchmark((name + d.name).c_str(), run)
+                ->Unit(benchmark::kMicrosecond)
+                ->MinTime(0.1)
+                ->Repetitions(kRedrawRepetitions)
+                ->ReportAggregatesOnly(true);
+    }
+    for (const ReadBackData& d : kReadBackData) {
+        for (const auto& [name, run] :
+             std::initializer_list<std::pair<std::string, std::function<void(benchmark::State&)>>>{
+                 {"readback_ours/", [&d](benchmark::State& state) { readBackOurs(state, d); }},
+                 {"readback_zxing/", [&d](benchmark::State& state) { readBackZxing(state, d); }}})
             benchmark::RegisterBenchmark((name + d.name).c_str(), run)
                 ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.1)
