@@ -248,6 +248,8 @@ class TestCli : public QObject {
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
     void listTypesNamesEverySymbologyOnce();
+    void typeNamesAsPeopleWriteThem_data();
+    void typeNamesAsPeopleWriteThem();
     void batchOfALibrarySymbology();
     void symbologyNoDecoderReads_data();
     void symbologyNoDecoderReads();
@@ -654,6 +656,11 @@ void TestCli::refusals_data()
                                                QStringLiteral("x.png")}
                                 << 1 << "Please Type the Barcode Data First";
     QTest::newRow("unknown type") << args("-t qrcode2 -d 1 -o x.png") << 2 << "unknown type 'qrcode2'";
+    // A near miss names the nearest types, the intended one first.
+    QTest::newRow("type misspelt") << args("-t datamatrx -d 1 -o x.png") << 2
+                                   << "unknown type 'datamatrx'; the nearest are: datamatrix, ";
+    QTest::newRow("window's type misspelt")
+        << args("-t codabr -d 1 -o x.png") << 2 << "unknown type 'codabr'; the nearest are: codabar, ";
     QTest::newRow("unknown option") << args("--frobnicate") << 2 << "Unknown option 'frobnicate'";
     QTest::newRow("no output") << args("-d 1") << 2 << "--output is needed";
     QTest::newRow("no data") << args("-o x.png") << 2 << "--data or --batch is needed";
@@ -1984,6 +1991,61 @@ void TestCli::optionsRefusedWhereTheyDoNotApply()
 
 // Every symbology: the window's eight first, then the library's, each once,
 // with what it is for and the data it takes, and each taken by -t.
+void TestCli::typeNamesAsPeopleWriteThem_data()
+{
+    // The window's own keep their encoders however they are spelt; the
+    // library's are found by name or title.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("window");  // the window's symbology, or empty
+    QTest::addColumn<QString>("library"); // the library's kind, or empty
+    QTest::newRow("code-128") << "code-128"
+                              << "Code 128"
+                              << "";
+    QTest::newRow("Code 39") << "Code 39"
+                             << "Code 39"
+                             << "";
+    QTest::newRow("EAN-13") << "EAN-13"
+                            << "EAN-13"
+                            << "";
+    QTest::newRow("interleaved 2 of 5") << "interleaved 2 of 5"
+                                        << "Interleaved 2 of 5"
+                                        << "";
+    QTest::newRow("gs1128") << "gs1128"
+                            << ""
+                            << "gs1-128";
+    QTest::newRow("Data Matrix") << "Data Matrix"
+                                 << ""
+                                 << "datamatrix";
+    QTest::newRow("GS1_DataMatrix") << "GS1_DataMatrix"
+                                    << ""
+                                    << "gs1-datamatrix";
+    QTest::newRow("EAN-8") << "EAN-8"
+                           << ""
+                           << "ean8";
+    QTest::newRow("micro-qr") << "micro-qr"
+                              << ""
+                              << "microqr";
+}
+
+void TestCli::typeNamesAsPeopleWriteThem()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, window);
+    QFETCH(QString, library);
+    const cli::ParsedArguments parsed = cli::parseArguments(
+        {QStringLiteral("barcode-generator"), QStringLiteral("-t"), type, QStringLiteral("-d"),
+         QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
+        {});
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    if (library.isEmpty()) {
+        QVERIFY(!parsed.settings.library.kind);
+        QCOMPARE(output::symbologyTitle(parsed.settings.symbology), window);
+    } else {
+        QVERIFY(parsed.settings.library.kind);
+        QCOMPARE(QString::fromLatin1(parsed.settings.library.kind->name), library);
+    }
+}
+
 void TestCli::listTypesNamesEverySymbologyOnce()
 {
     const Run run = runProgram({QStringLiteral("--list-types")});
