@@ -24,9 +24,11 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPrinter;
+class QPushButton;
 class QTemporaryDir;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class ScanMark;
 
 namespace verify {
@@ -63,6 +65,7 @@ class StudioWindow : public QMainWindow {
     SymbolView* view = nullptr;
     ScanMark* scanMark = nullptr;
     QLabel* problem = nullptr;
+    QPushButton* exportButton = nullptr;
 
     QMenu* fileMenu = nullptr;
     QAction* fileExport = nullptr;
@@ -119,6 +122,13 @@ class StudioWindow : public QMainWindow {
 
   private:
     void buildControls();
+    QWidget* buildSearchList();
+    void buildHeading(QVBoxLayout* layout);
+    void buildDataBox(QVBoxLayout* layout);
+    QWidget* buildOptions();
+    void buildPictureArea(QVBoxLayout* layout);
+    void connectControls();
+    void enterList();
     void buildMenus();
     void fillList();
     void filterList();

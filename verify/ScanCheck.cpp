@@ -250,7 +250,7 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
     }
     if (readsAtOnce(reading, image, context.expected)) {
         verdict.outcome = Verdict::Outcome::Read;
-        verdict.text = context.expected;
+        verdict.text = context.shown.isEmpty() ? context.expected : context.shown;
         return verdict;
     }
     const QImage grey = greyOf(image);
@@ -261,8 +261,11 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
         verdict.outcome = Verdict::Outcome::Read;
     else
         verdict.outcome = Verdict::Outcome::Misread;
-    if (verdict.reads())
+    if (verdict.reads()) {
+        if (!context.shown.isEmpty() && verdict.text == context.expected)
+            verdict.text = context.shown;
         return verdict;
+    }
 
     QStringList reasons;
     if (verdict.outcome == Verdict::Outcome::Misread)

@@ -734,6 +734,17 @@ Encoding refused(const QString& message)
 }
 } // namespace
 
+QString gs1AsPrinted(const Kind& kind, const QString& data)
+{
+    // A composite's two parts are read apart, never as one text.
+    if (!(kind.options & Gs1) || ZBarcode_Cap(kind.id, ZINT_CAP_COMPOSITE))
+        return {};
+    const Bracketed bracketed = bracketedAis(data);
+    if (!bracketed.error.isEmpty() || !gs1Brackets(bracketed.data).isEmpty())
+        return {};
+    return QString(bracketed.data).replace(u'[', u'(').replace(u']', u')');
+}
+
 bool drawnFromBitmap(const Kind& kind)
 {
     return !ZBarcode_Cap(kind.id, ZINT_CAP_HRT) && kind.id != BARCODE_MAXICODE && kind.id != BARCODE_DOTCODE &&
