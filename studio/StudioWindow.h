@@ -43,7 +43,8 @@ class SymbolView;
 // title, the name or the description, in any case.
 bool kindMatches(const zintsym::Kind& kind, const QString& search);
 
-// Every symbology the main window does not offer, one at a time: found in a
+// Every symbology the program draws (the main window's own as libzint draws
+// them, and every other), one at a time: found in a
 // searchable list, its data typed and its own options set while the symbol is
 // redrawn and read back, then handed to the same export, print, clipboard,
 // drag and batch paths as the main window's symbols.
