@@ -178,10 +178,16 @@ QWidget* StudioWindow::buildSearchList()
     list->setHeaderHidden(true);
     list->setRootIsDecorated(true);
     list->setAccessibleName(tr("Symbologies"));
+    searchHint = new QLabel;
+    searchHint->setObjectName(QStringLiteral("searchHint"));
+    searchHint->setWordWrap(true);
+    searchHint->setTextFormat(Qt::PlainText);
+    searchHint->hide();
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(search);
+    leftLayout->addWidget(searchHint);
     leftLayout->addWidget(list);
     return left;
 }
@@ -378,6 +384,7 @@ void StudioWindow::filterList()
     const QString text = search->text();
     const QString exact = text.trimmed();
     QTreeWidgetItem* named = nullptr;
+    bool found = false;
     for (int g = 0; g < list->topLevelItemCount(); ++g) {
         QTreeWidgetItem* group = list->topLevelItem(g);
         bool any = false;
@@ -392,7 +399,14 @@ void StudioWindow::filterList()
                 named = item;
         }
         group->setHidden(!any);
+        found = found || any;
     }
+    // An empty list alone would look like a broken window.
+    searchHint->setText(found ? QString()
+                              : tr("No symbology has every word of \"%1\" in its name or description; "
+                                   "try fewer words.")
+                                    .arg(text.simplified()));
+    searchHint->setVisible(!found);
     // Searching never changes the symbology on its own, which would turn the
     // data into another symbology's error on every letter typed; only a
     // search that names one exactly chooses it.

@@ -56,6 +56,8 @@ class StudioWindow : public QMainWindow {
 
     QLineEdit* search = nullptr;
     QTreeWidget* list = nullptr;
+    // Says so when the search finds nothing.
+    QLabel* searchHint = nullptr;
     QLabel* title = nullptr;
     QLabel* about = nullptr;
     QPlainTextEdit* data = nullptr;

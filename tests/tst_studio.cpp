@@ -103,6 +103,7 @@ class TestStudio : public QObject {
     void searchFindsByTitleNameAndDescription();
     void downFromTheSearchEntersTheList();
     void exportButtonBesideThePicture();
+    void searchThatFindsNothingSaysSo();
     void onlyTheChosenSymbologysOptions_data();
     void onlyTheChosenSymbologysOptions();
     void optionsReachTheSymbol();
@@ -422,6 +423,7 @@ void TestStudio::downFromTheSearchEntersTheList()
     QVERIFY(first);
     QCOMPARE(s->list->currentItem(), first);
     QCOMPARE(zintsym::groupTitle(s->kind()->group), QStringLiteral("Postal"));
+    QVERIFY(!s->searchHint->isVisible());
     // Down again moves within the list, as a list does.
     QTest::keyClick(s->list, Qt::Key_Down);
     QVERIFY(s->list->currentItem() != first);
@@ -429,6 +431,23 @@ void TestStudio::downFromTheSearchEntersTheList()
         if ((*it)->parent())
             QVERIFY2((*it)->toolTip(0).startsWith((*it)->text(0) + QStringLiteral(": ")),
                      qPrintable((*it)->toolTip(0)));
+}
+
+// A search that finds nothing says so, rather than leave an empty list.
+void TestStudio::searchThatFindsNothingSaysSo()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QTest::keyClicks(s->search, QStringLiteral("qr zzzz"));
+    QVERIFY(s->searchHint->isVisible());
+    QCOMPARE(s->searchHint->text(),
+             QStringLiteral(
+                 "No symbology has every word of \"qr zzzz\" in its name or description; try fewer words."));
+    for (int g = 0; g < s->list->topLevelItemCount(); ++g)
+        QVERIFY(s->list->topLevelItem(g)->isHidden());
+    s->search->clear();
+    QVERIFY(!s->searchHint->isVisible());
 }
 
 // Export is a button beside the picture as well as the menu's entry, there
