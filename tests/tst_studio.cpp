@@ -213,6 +213,10 @@ void TestStudio::numbersAsPrintedAreTaken_data()
     QTest::newRow("ISBN-10 ending in 0") << "isbn"
                                          << "0-306-40616-0"
                                          << "9780306406164";
+    // Codabar as libraries print it, within its start and stop letters.
+    QTest::newRow("Codabar with start and stop") << "codabar"
+                                                 << "A31234000123456B"
+                                                 << "31234000123456";
 }
 
 void TestStudio::numbersAsPrintedAreTaken()
@@ -228,6 +232,8 @@ void TestStudio::numbersAsPrintedAreTaken()
     QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
     QCOMPARE(s->reading(), reading);
     QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
+    QTRY_VERIFY(s->scanMark->verdict());
+    QVERIFY2(s->scanMark->verdict()->reads(), qPrintable(s->scanMark->verdict()->details()));
 }
 
 // GS1 data as printed on cases, the AIs in parentheses, is taken as the
