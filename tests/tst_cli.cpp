@@ -1793,10 +1793,21 @@ void TestCli::numbersAsPrintedDrawTheSameSymbol_data()
     QTest::newRow("UPC-A with its check digit") << "upca"
                                                 << "03600029145"
                                                 << "036000291452";
+    QTest::newRow("UPC-E spaced, the library's") << "upce"
+                                                 << "0123456"
+                                                 << "0 123456 5";
+    QTest::newRow("EAN-8 hyphenated, the library's") << "ean8"
+                                                     << "9638507"
+                                                     << "9638-5074";
+    // GS1 data as printed on cases, the AIs in parentheses.
+    QTest::newRow("GS1-128 AIs in parentheses") << "gs1-128"
+                                                << "[01]09501101530003[17]261231[10]LOT7A"
+                                                << "(01)09501101530003(17)261231(10)LOT7A";
 }
 
 // A number as printed draws exactly the symbol of the number as the window
-// takes it, in the window's proportions unless asked otherwise.
+// takes it, in the window's proportions unless asked otherwise; the
+// library's kinds, and GS1 data with its AIs in parentheses, likewise.
 void TestCli::numbersAsPrintedDrawTheSameSymbol()
 {
     QFETCH(QString, type);
@@ -1807,10 +1818,15 @@ void TestCli::numbersAsPrintedDrawTheSameSymbol()
                                    QStringLiteral("-o"), QStringLiteral("typed.png")},
                                   dir.path());
     QVERIFY2(window.status == 0, qPrintable(window.err));
-    const Run asPrinted = runProgram({QStringLiteral("-t"), type, QStringLiteral("-d"), printed,
-                                      QStringLiteral("--proportions"), QStringLiteral("window"),
-                                      QStringLiteral("-o"), QStringLiteral("printed.png")},
-                                     dir.path());
+    // The window's own proportions, asked for where they are a choice.
+    const QStringList proportions =
+        output::symbologyFromName(type)
+            ? QStringList{QStringLiteral("--proportions"), QStringLiteral("window")}
+            : QStringList();
+    const Run asPrinted =
+        runProgram(QStringList{QStringLiteral("-t"), type, QStringLiteral("-d"), printed} + proportions +
+                       QStringList{QStringLiteral("-o"), QStringLiteral("printed.png")},
+                   dir.path());
     QVERIFY2(asPrinted.status == 0, qPrintable(asPrinted.err));
     QCOMPARE(readAll(dir.filePath(QStringLiteral("printed.png"))),
              readAll(dir.filePath(QStringLiteral("typed.png"))));
