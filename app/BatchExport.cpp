@@ -209,7 +209,8 @@ output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& 
 }
 
 output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
-                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing)
+                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing,
+                                    QWidget* parent)
 {
     const QString title = BatchExportDialog::tr("Batch Export");
     QFile file;
@@ -219,8 +220,8 @@ output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest
     if (!request.linesFile.isEmpty()) {
         file.setFileName(request.linesFile);
         if (!file.open(QIODevice::ReadOnly)) {
-            platform.message(
-                QMessageBox::Warning, title,
+            platform.messageOver(
+                parent, QMessageBox::Warning, title,
                 BatchExportDialog::tr("%1 cannot be read: %2").arg(request.linesFile, file.errorString()),
                 QMessageBox::Ok);
             return {};
@@ -253,10 +254,11 @@ output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest
                 cancel = true;
         },
         &cancel);
-    platform.message(summary.failed > 0 || summary.unread > 0 || !summary.inputError.isEmpty()
-                         ? QMessageBox::Warning
-                         : QMessageBox::Information,
-                     title, batchSummaryText(summary, request.folder, refused, unread), QMessageBox::Ok);
+    platform.messageOver(parent,
+                         summary.failed > 0 || summary.unread > 0 || !summary.inputError.isEmpty()
+                             ? QMessageBox::Warning
+                             : QMessageBox::Information,
+                         title, batchSummaryText(summary, request.folder, refused, unread), QMessageBox::Ok);
     return summary;
 }
 

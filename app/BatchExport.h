@@ -68,9 +68,11 @@ QString batchSummaryText(const output::BatchSummary& summary, const QString& fol
                          const QStringList& refused, const QStringList& unread = {});
 
 // Runs the batch of a filled dialog with these drawing settings (symbology,
-// options, read-back), then shows the summary; `keepGoing` sees every line.
+// options, read-back), then shows the summary over `parent`, the window the
+// batch came from (the main window where null); `keepGoing` sees every line.
 output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
-                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing);
+                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing,
+                                    QWidget* parent = nullptr);
 
 // Runs a batch under a window-modal progress dialog over `parent` whose Cancel
 // stops it before the next file.

@@ -19,6 +19,15 @@ class Platform {
     virtual QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString& title,
                                                 const QString& text,
                                                 QMessageBox::StandardButtons buttons) = 0;
+    // The same over `parent`, the window the message belongs to, so that
+    // answering it brings that window forward and not the main one.
+    virtual QMessageBox::StandardButton messageOver(QWidget* parent, QMessageBox::Icon icon,
+                                                    const QString& title, const QString& text,
+                                                    QMessageBox::StandardButtons buttons)
+    {
+        (void)parent;
+        return message(icon, title, text, buttons);
+    }
     virtual QString currentDirectory() = 0;
     virtual QString programFolder() = 0;
     virtual std::unique_ptr<QPrinter> printer() = 0;

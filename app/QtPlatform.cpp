@@ -17,10 +17,20 @@ QMessageBox::StandardButton QtPlatform::message(QMessageBox::Icon icon, const QS
     return static_cast<QMessageBox::StandardButton>(messageBox(icon, title, text, buttons)->exec());
 }
 
-std::unique_ptr<QMessageBox> QtPlatform::messageBox(QMessageBox::Icon icon, const QString& title,
-                                                    const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton QtPlatform::messageOver(QWidget* parent, QMessageBox::Icon icon,
+                                                    const QString& title, const QString& text,
+                                                    QMessageBox::StandardButtons buttons)
 {
-    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, m_parent);
+    return static_cast<QMessageBox::StandardButton>(messageBox(icon, title, text, buttons, parent)->exec());
+}
+
+std::unique_ptr<QMessageBox> QtPlatform::messageBox(QMessageBox::Icon icon, const QString& title,
+                                                    const QString& text, QMessageBox::StandardButtons buttons,
+                                                    QWidget* parent)
+{
+    if (!parent)
+        parent = m_parent;
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, parent);
     // Lines, file names and paths are the user's text, never markup.
     box->setTextFormat(Qt::PlainText);
     // A message box grows with its text up to the screen's width and beyond its
@@ -28,7 +38,7 @@ std::unique_ptr<QMessageBox> QtPlatform::messageBox(QMessageBox::Icon icon, cons
     // would put the buttons out of reach. A line longer than a few rows is
     // shortened in the middle, the lines beyond half the screen's height are
     // left out, and then the whole text is under "Show Details".
-    const QScreen* screen = m_parent ? m_parent->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return box;
     const QRect room = screen->availableGeometry();

@@ -12,6 +12,9 @@ class QtPlatform : public Platform {
     explicit QtPlatform(QWidget* parent) : m_parent(parent) {}
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton messageOver(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons) override;
     QString currentDirectory() override;
     QString programFolder() override;
     std::unique_ptr<QPrinter> printer() override;
@@ -26,7 +29,7 @@ class QtPlatform : public Platform {
 
     // The box message() shows, not yet shown.
     std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons);
+                                            QMessageBox::StandardButtons buttons, QWidget* parent = nullptr);
 
   private:
     QWidget* m_parent;

@@ -285,12 +285,12 @@ Outcome readType(Reading& r)
         r.settings.symbology = *symbology;
         return {};
     }
-    if (const zintsym::Kind* kind = zintsym::kindNamed(name)) {
+    if (const zintsym::Kind* kind = output::libraryKindNamed(name)) {
         r.settings.library.kind = kind;
         return {};
     }
-    return usage(
-        QStringLiteral("unknown type '%1' (%2, or one that --list-types lists)").arg(name, typeNames()));
+    return usage(QStringLiteral("unknown type '%1'; the nearest are: %2 (--list-types lists them all)")
+                     .arg(name, output::closestSymbologyNames(name).join(QStringLiteral(", "))));
 }
 
 Outcome readSource(Reading& r)

@@ -25,10 +25,8 @@ bool isEanFamily(Symbology symbology);
 // own encoder does.
 const zintsym::Kind* drawingKind(Symbology symbology, const LibraryChoice& library);
 
-// The printed form whose numbers the data is, for the EAN/UPC symbologies of
-// the window and of the library.
+// The printed form whose numbers the data is, for the window's EAN/UPC symbologies.
 std::optional<ean::PrintedForm> printedFormOf(Symbology symbology);
-std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind);
 
 // The name people know the choice by: "QR Code", "EAN-13".
 QString choiceTitle(Symbology symbology, const LibraryChoice& library);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <vector>
 
 namespace output {
 
@@ -24,8 +25,12 @@ std::optional<Symbology> symbologyNamed(QStringView name)
 
 std::optional<Symbology> symbologyFromName(const QString& name)
 {
+    // As people write them: "Code 128", "code-128" and "CODE128" are one.
+    const QString key = zintsym::nameKey(name);
     for (const SymbologyInfo& s : kSymbologies)
-        if (s.visible && name.compare(QLatin1String(s.cliName), Qt::CaseInsensitive) == 0)
+        if (s.visible && !key.isEmpty() &&
+            (key == zintsym::nameKey(QString::fromLatin1(s.cliName)) ||
+             key == zintsym::nameKey(QString::fromLatin1(s.displayName))))
             return s.symbology;
     return std::nullopt;
 }
@@ -34,12 +39,58 @@ const zintsym::Kind* libraryKindNamed(QStringView name)
 {
     // The window's buttons answer first; its hidden EAN-8 takes no add-on,
     // libzint's does.
-    const QStringView trimmed = name.trimmed();
+    if (symbologyFromName(name.toString()))
+        return nullptr;
+    return zintsym::kindNamed(name);
+}
+
+namespace {
+
+// Letters to change, add or take away to make one name the other.
+int editDistance(QStringView a, QStringView b)
+{
+    std::vector<int> row(size_t(b.size()) + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int up = row[size_t(j)];
+            row[size_t(j)] =
+                std::min({up + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row.back();
+}
+
+} // namespace
+
+QStringList closestSymbologyNames(QStringView name, int count)
+{
+    const QString wanted = zintsym::nameKey(name);
+    std::vector<std::pair<int, QString>> scored;
+    const auto score = [&](const char* shortName, const char* title) {
+        const int distance = std::min(editDistance(wanted, zintsym::nameKey(QString::fromLatin1(shortName))),
+                                      editDistance(wanted, zintsym::nameKey(QString::fromUtf8(title))));
+        scored.emplace_back(distance, QString::fromLatin1(shortName));
+    };
     for (const SymbologyInfo& s : kSymbologies)
-        if (s.visible && (trimmed.compare(QLatin1String(s.cliName), Qt::CaseInsensitive) == 0 ||
-                          trimmed.compare(QLatin1String(s.displayName), Qt::CaseInsensitive) == 0))
-            return nullptr;
-    return zintsym::kindNamed(trimmed);
+        if (s.visible)
+            score(s.cliName, s.displayName);
+    for (const zintsym::Kind& kind : zintsym::kinds())
+        if (kind.name && !symbologyFromName(QString::fromLatin1(kind.name)))
+            score(kind.name, kind.title);
+    std::stable_sort(scored.begin(), scored.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList names;
+    for (const auto& [distance, shortName] : scored) {
+        if (names.size() >= count)
+            break;
+        names << shortName;
+    }
+    return names;
 }
 
 std::span<const zintsym::Kind> libraryKinds()

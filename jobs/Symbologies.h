@@ -4,6 +4,7 @@
 #include "zint/Symbols.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -40,7 +41,8 @@ const SymbologyInfo& symbologyInfo(Symbology symbology);
 // By display name or command-line name, either exactly as the table has it.
 std::optional<Symbology> symbologyNamed(QStringView name);
 
-// By command-line name (code39, itf, ...), in any case.
+// By command-line name (code39, itf, ...) or display name, in any case, with
+// spaces and punctuation left out ("Code-128" is code128).
 std::optional<Symbology> symbologyFromName(const QString& name);
 QString symbologyTitle(Symbology symbology);
 
@@ -49,6 +51,9 @@ QString symbologyTitle(Symbology symbology);
 // one of the window's buttons answers to, which keeps its own encoder.
 const zintsym::Kind* libraryKindNamed(QStringView name);
 std::span<const zintsym::Kind> libraryKinds();
+// The names -t takes that are nearest to an unknown one, nearest first, for
+// "did you mean".
+QStringList closestSymbologyNames(QStringView name, int count = 5);
 
 inline SurfaceId surfaceFor(Symbology symbology)
 {

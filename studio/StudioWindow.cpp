@@ -12,6 +12,7 @@
 #include "studio/SymbolView.h"
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
+#include "zint/Encode.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -35,6 +36,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSettings>
 #include <QSplitter>
@@ -77,6 +79,19 @@ bool takesShowText(const zintsym::Kind& kind)
            zintsym::symbolSizes(kind).isEmpty();
 }
 
+// A word without its plural or -y ending, so that "library" finds
+// "Libraries" and "labels" finds "label".
+QString stem(const QString& word)
+{
+    if (word.size() < 4)
+        return word;
+    for (const QLatin1String ending :
+         {QLatin1String("ies"), QLatin1String("es"), QLatin1String("s"), QLatin1String("y")})
+        if (word.endsWith(ending, Qt::CaseInsensitive))
+            return word.chopped(ending.size());
+    return word;
+}
+
 } // namespace
 
 bool kindMatches(const zintsym::Kind& kind, const QString& search)
@@ -86,8 +101,10 @@ bool kindMatches(const zintsym::Kind& kind, const QString& search)
                                  .arg(QString::fromUtf8(kind.title), QString::fromUtf8(kind.name),
                                       QString::fromUtf8(kind.description), zintsym::groupTitle(kind.group));
     const QStringList words = search.split(u' ', Qt::SkipEmptyParts);
-    return std::all_of(words.begin(), words.end(),
-                       [&](const QString& word) { return haystack.contains(word, Qt::CaseInsensitive); });
+    return std::all_of(words.begin(), words.end(), [&](const QString& word) {
+        return haystack.contains(word, Qt::CaseInsensitive) ||
+               haystack.contains(stem(word), Qt::CaseInsensitive);
+    });
 }
 
 StudioWindow::StudioWindow(Platform& platform, QWidget* parent)
@@ -122,24 +139,61 @@ StudioWindow::~StudioWindow()
     m_drawer.waitForDone();
 }
 
+// The window's parts, each built on its own so that a new option or control
+// goes into one small builder.
 void StudioWindow::buildControls()
+{
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    buildHeading(rightLayout);
+    buildDataBox(rightLayout);
+    rightLayout->addWidget(buildOptions());
+    buildPictureArea(rightLayout);
+
+    auto* splitter = new QSplitter;
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->addWidget(buildSearchList());
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    // Room for the longest titles, "GS1 DataBar Stacked Omnidirectional" among them.
+    splitter->setSizes({300, 640});
+    splitter->setContentsMargins(8, 8, 8, 8);
+    setCentralWidget(splitter);
+    resize(960, 640);
+    connectControls();
+}
+
+QWidget* StudioWindow::buildSearchList()
 {
     search = new QLineEdit;
     search->setObjectName(QStringLiteral("search"));
     search->setPlaceholderText(tr("Search (Ctrl+F): QR, GS1, postal, book…"));
     search->setClearButtonEnabled(true);
-    search->setToolTip(tr("Shows the symbologies whose name or description holds every word typed"));
+    search->setToolTip(tr("Shows the symbologies whose name or description holds every word typed; "
+                          "Down moves into the list"));
+    search->installEventFilter(this);
     list = new QTreeWidget;
     list->setObjectName(QStringLiteral("symbologies"));
     list->setHeaderHidden(true);
     list->setRootIsDecorated(true);
     list->setAccessibleName(tr("Symbologies"));
+    searchHint = new QLabel;
+    searchHint->setObjectName(QStringLiteral("searchHint"));
+    searchHint->setWordWrap(true);
+    searchHint->setTextFormat(Qt::PlainText);
+    searchHint->hide();
     auto* left = new QWidget;
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(search);
+    leftLayout->addWidget(searchHint);
     leftLayout->addWidget(list);
+    return left;
+}
 
+void StudioWindow::buildHeading(QVBoxLayout* layout)
+{
     title = new QLabel;
     title->setObjectName(QStringLiteral("title"));
     QFont big = title->font();
@@ -150,7 +204,12 @@ void StudioWindow::buildControls()
     about->setObjectName(QStringLiteral("about"));
     about->setWordWrap(true);
     about->setTextFormat(Qt::PlainText);
+    layout->addWidget(title);
+    layout->addWidget(about);
+}
 
+void StudioWindow::buildDataBox(QVBoxLayout* layout)
+{
     data = new QPlainTextEdit;
     data->setObjectName(QStringLiteral("data"));
     data->setAccessibleName(tr("Data"));
@@ -158,7 +217,15 @@ void StudioWindow::buildControls()
     data->setMaximumBlockCount(0);
     data->setFixedHeight(data->fontMetrics().lineSpacing() * 4 + 12);
     data->installEventFilter(this);
+    auto* dataLabel = new QLabel(tr("&Data:"));
+    dataLabel->setBuddy(data);
+    layout->addWidget(dataLabel);
+    layout->addWidget(data);
+}
 
+// One row a symbology's option; showOptions() shows the rows the chosen one takes.
+QWidget* StudioWindow::buildOptions()
+{
     addon = new QLineEdit;
     addon->setObjectName(QStringLiteral("addon"));
     addon->setValidator(
@@ -185,7 +252,11 @@ void StudioWindow::buildControls()
     m_optionsForm->addRow(tr("&Error correction:"), ecc);
     m_optionsForm->addRow(tr("Symbol si&ze:"), symbolSize);
     m_optionsForm->addRow(QString(), showText);
+    return optionsBox;
+}
 
+void StudioWindow::buildPictureArea(QVBoxLayout* layout)
+{
     view = new SymbolView;
     view->setMinimumSize(320, 220);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -200,31 +271,20 @@ void StudioWindow::buildControls()
     warn.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x20));
     problem->setPalette(warn);
     problem->hide();
+    // The way out for the symbol on view, where a newcomer looks for it.
+    exportButton = new QPushButton(tr("&Export…"));
+    exportButton->setObjectName(QStringLiteral("exportButton"));
+    exportButton->setToolTip(tr("Writes the symbol to a PNG, SVG, PDF, BMP or TIFF file at its true size"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(scanMark, 1);
+    buttons->addWidget(exportButton, 0, Qt::AlignTop);
+    layout->addWidget(view, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(problem);
+}
 
-    auto* dataLabel = new QLabel(tr("&Data:"));
-    dataLabel->setBuddy(data);
-    auto* right = new QWidget;
-    auto* rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addWidget(title);
-    rightLayout->addWidget(about);
-    rightLayout->addWidget(dataLabel);
-    rightLayout->addWidget(data);
-    rightLayout->addWidget(optionsBox);
-    rightLayout->addWidget(view, 1);
-    rightLayout->addWidget(scanMark);
-    rightLayout->addWidget(problem);
-
-    auto* splitter = new QSplitter;
-    splitter->setObjectName(QStringLiteral("splitter"));
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
-    splitter->setContentsMargins(8, 8, 8, 8);
-    setCentralWidget(splitter);
-    resize(920, 640);
-
+void StudioWindow::connectControls()
+{
     connect(search, &QLineEdit::textChanged, this, &StudioWindow::filterList);
     connect(list, &QTreeWidget::currentItemChanged, this, &StudioWindow::kindChosen);
     connect(data, &QPlainTextEdit::textChanged, this, &StudioWindow::redraw);
@@ -233,6 +293,7 @@ void StudioWindow::buildControls()
     connect(symbolSize, &QComboBox::currentIndexChanged, this, &StudioWindow::redraw);
     connect(showText, &QCheckBox::toggled, this, &StudioWindow::redraw);
     connect(view, &SymbolView::dragRequested, this, &StudioWindow::dragSymbol);
+    connect(exportButton, &QPushButton::clicked, this, &StudioWindow::File_Export);
 }
 
 void StudioWindow::buildMenus()
@@ -311,7 +372,9 @@ void StudioWindow::fillList()
         }
         auto* item = new QTreeWidgetItem(group, {QString::fromUtf8(kind.title)});
         item->setData(0, kKindRole, QVariant::fromValue(static_cast<const void*>(&kind)));
-        item->setToolTip(0, QString::fromUtf8(kind.description));
+        // The whole title too, where the list is too narrow for it.
+        item->setToolTip(0, QStringLiteral("%1: %2").arg(QString::fromUtf8(kind.title),
+                                                         QString::fromUtf8(kind.description)));
     }
     list->expandAll();
 }
@@ -321,6 +384,7 @@ void StudioWindow::filterList()
     const QString text = search->text();
     const QString exact = text.trimmed();
     QTreeWidgetItem* named = nullptr;
+    bool found = false;
     for (int g = 0; g < list->topLevelItemCount(); ++g) {
         QTreeWidgetItem* group = list->topLevelItem(g);
         bool any = false;
@@ -335,12 +399,39 @@ void StudioWindow::filterList()
                 named = item;
         }
         group->setHidden(!any);
+        found = found || any;
     }
+    // An empty list alone would look like a broken window.
+    searchHint->setText(found ? QString()
+                              : tr("No symbology has every word of \"%1\" in its name or description; "
+                                   "try fewer words.")
+                                    .arg(text.simplified()));
+    searchHint->setVisible(!found);
     // Searching never changes the symbology on its own, which would turn the
     // data into another symbology's error on every letter typed; only a
     // search that names one exactly chooses it.
     if (named && list->currentItem() != named)
         list->setCurrentItem(named);
+}
+
+void StudioWindow::enterList()
+{
+    QTreeWidgetItem* current = list->currentItem();
+    if (!current || current->isHidden() || (current->parent() && current->parent()->isHidden()) ||
+        !kindOf(current)) {
+        // The first symbology found, as the list shows them.
+        current = nullptr;
+        for (QTreeWidgetItemIterator it(list, QTreeWidgetItemIterator::NotHidden |
+                                                  QTreeWidgetItemIterator::NoChildren);
+             *it && !current; ++it)
+            if (kindOf(*it) && !(*it)->parent()->isHidden())
+                current = *it;
+    }
+    list->setFocus(Qt::TabFocusReason);
+    if (current) {
+        list->setCurrentItem(current);
+        list->scrollToItem(current);
+    }
 }
 
 bool StudioWindow::choose(QStringView name)
@@ -511,6 +602,7 @@ void StudioWindow::updateActions()
     const bool shown = symbolShown();
     for (QAction* action : {fileExport, filePrint, filePrintPreview, editCopy})
         action->setEnabled(shown);
+    exportButton->setEnabled(shown);
 }
 
 void StudioWindow::checkScan()
@@ -536,11 +628,19 @@ std::optional<verify::Request> StudioWindow::shownSymbol() const
     verify::Request request;
     request.library = verify::decoderSymbology(*m_kind);
     request.context.expected = m_symbol.reading;
+    // A GS1 reading said with its AIs, not as the run of digits a decoder returns.
+    request.context.shown = zintsym::gs1AsPrinted(*m_kind, data->toPlainText());
     return request;
 }
 
 bool StudioWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Down from the search goes on into what it found, as in a file chooser.
+    if (watched == search && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+        enterList();
+        return true;
+    }
     // A line break goes only into data that can hold one; elsewhere Enter is refused
     // where it is typed rather than reported after.
     if (watched == data && event->type() == QEvent::KeyPress && m_kind &&
@@ -691,7 +791,7 @@ output::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& requ
     settings.library = {.kind = m_kind, .options = options()};
     // Read back as written where a decoder reads the symbology; written unread where none does.
     settings.check = verify::lineCheck(*m_kind);
-    return ::runBatchExport(m_platform, request, std::move(settings), keepGoing);
+    return ::runBatchExport(m_platform, request, std::move(settings), keepGoing, this);
 }
 
 void StudioWindow::closeEvent(QCloseEvent* event)

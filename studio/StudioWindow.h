@@ -24,9 +24,11 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPrinter;
+class QPushButton;
 class QTemporaryDir;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class ScanMark;
 
 namespace verify {
@@ -41,7 +43,8 @@ class SymbolView;
 // title, the name or the description, in any case.
 bool kindMatches(const zintsym::Kind& kind, const QString& search);
 
-// Every symbology the main window does not offer, one at a time: found in a
+// Every symbology the program draws (the main window's own as libzint draws
+// them, and every other), one at a time: found in a
 // searchable list, its data typed and its own options set while the symbol is
 // redrawn and read back, then handed to the same export, print, clipboard,
 // drag and batch paths as the main window's symbols.
@@ -53,6 +56,8 @@ class StudioWindow : public QMainWindow {
 
     QLineEdit* search = nullptr;
     QTreeWidget* list = nullptr;
+    // Says so when the search finds nothing.
+    QLabel* searchHint = nullptr;
     QLabel* title = nullptr;
     QLabel* about = nullptr;
     QPlainTextEdit* data = nullptr;
@@ -63,6 +68,7 @@ class StudioWindow : public QMainWindow {
     SymbolView* view = nullptr;
     ScanMark* scanMark = nullptr;
     QLabel* problem = nullptr;
+    QPushButton* exportButton = nullptr;
 
     QMenu* fileMenu = nullptr;
     QAction* fileExport = nullptr;
@@ -119,6 +125,13 @@ class StudioWindow : public QMainWindow {
 
   private:
     void buildControls();
+    QWidget* buildSearchList();
+    void buildHeading(QVBoxLayout* layout);
+    void buildDataBox(QVBoxLayout* layout);
+    QWidget* buildOptions();
+    void buildPictureArea(QVBoxLayout* layout);
+    void connectControls();
+    void enterList();
     void buildMenus();
     void fillList();
     void filterList();

@@ -43,6 +43,7 @@ void fill(BatchExportDialog& d, const QString& lines, const QString& folder)
 class TestBatchExport : public QObject {
     Q_OBJECT
   private slots:
+    void messageGoesOverTheWindowNamed();
     void incompleteRequestsAreSaidNotRun_data();
     void incompleteRequestsAreSaidNotRun();
     void namesStayInTheFolder_data();
@@ -434,6 +435,19 @@ void TestBatchExport::fileMenuOffersItWithoutASymbol()
     QVERIFY(!w->fileExport->isEnabled());
     QVERIFY(w->fileBatchExport->isEnabled());
     QCOMPARE(w->fileBatchExport->text(), QStringLiteral("&Batch Export…"));
+}
+
+// A batch's summary belongs to the window the batch came from: a box over
+// the main window would raise that one over the All Symbologies window.
+void TestBatchExport::messageGoesOverTheWindowNamed()
+{
+    QWidget main;
+    QWidget other;
+    QtPlatform real(&main);
+    const auto text = QStringLiteral("2 files written");
+    QCOMPARE(real.messageBox(QMessageBox::Information, {}, text, QMessageBox::Ok)->parentWidget(), &main);
+    QCOMPARE(real.messageBox(QMessageBox::Information, {}, text, QMessageBox::Ok, &other)->parentWidget(),
+             &other);
 }
 
 QTEST_MAIN(TestBatchExport)

@@ -248,6 +248,8 @@ class TestCli : public QObject {
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
     void listTypesNamesEverySymbologyOnce();
+    void typeNamesAsPeopleWriteThem_data();
+    void typeNamesAsPeopleWriteThem();
     void batchOfALibrarySymbology();
     void symbologyNoDecoderReads_data();
     void symbologyNoDecoderReads();
@@ -654,6 +656,11 @@ void TestCli::refusals_data()
                                                QStringLiteral("x.png")}
                                 << 1 << "Please Type the Barcode Data First";
     QTest::newRow("unknown type") << args("-t qrcode2 -d 1 -o x.png") << 2 << "unknown type 'qrcode2'";
+    // A near miss names the nearest types, the intended one first.
+    QTest::newRow("type misspelt") << args("-t datamatrx -d 1 -o x.png") << 2
+                                   << "unknown type 'datamatrx'; the nearest are: datamatrix, ";
+    QTest::newRow("window's type misspelt")
+        << args("-t codabr -d 1 -o x.png") << 2 << "unknown type 'codabr'; the nearest are: codabar, ";
     QTest::newRow("unknown option") << args("--frobnicate") << 2 << "Unknown option 'frobnicate'";
     QTest::newRow("no output") << args("-d 1") << 2 << "--output is needed";
     QTest::newRow("no data") << args("-o x.png") << 2 << "--data or --batch is needed";
@@ -1786,10 +1793,21 @@ void TestCli::numbersAsPrintedDrawTheSameSymbol_data()
     QTest::newRow("UPC-A with its check digit") << "upca"
                                                 << "03600029145"
                                                 << "036000291452";
+    QTest::newRow("UPC-E spaced, the library's") << "upce"
+                                                 << "0123456"
+                                                 << "0 123456 5";
+    QTest::newRow("EAN-8 hyphenated, the library's") << "ean8"
+                                                     << "9638507"
+                                                     << "9638-5074";
+    // GS1 data as printed on cases, the AIs in parentheses.
+    QTest::newRow("GS1-128 AIs in parentheses") << "gs1-128"
+                                                << "[01]09501101530003[17]261231[10]LOT7A"
+                                                << "(01)09501101530003(17)261231(10)LOT7A";
 }
 
 // A number as printed draws exactly the symbol of the number as the window
-// takes it, in the window's proportions unless asked otherwise.
+// takes it, in the window's proportions unless asked otherwise; the
+// library's kinds, and GS1 data with its AIs in parentheses, likewise.
 void TestCli::numbersAsPrintedDrawTheSameSymbol()
 {
     QFETCH(QString, type);
@@ -1800,10 +1818,15 @@ void TestCli::numbersAsPrintedDrawTheSameSymbol()
                                    QStringLiteral("-o"), QStringLiteral("typed.png")},
                                   dir.path());
     QVERIFY2(window.status == 0, qPrintable(window.err));
-    const Run asPrinted = runProgram({QStringLiteral("-t"), type, QStringLiteral("-d"), printed,
-                                      QStringLiteral("--proportions"), QStringLiteral("window"),
-                                      QStringLiteral("-o"), QStringLiteral("printed.png")},
-                                     dir.path());
+    // The window's own proportions, asked for where they are a choice.
+    const QStringList proportions =
+        output::symbologyFromName(type)
+            ? QStringList{QStringLiteral("--proportions"), QStringLiteral("window")}
+            : QStringList();
+    const Run asPrinted =
+        runProgram(QStringList{QStringLiteral("-t"), type, QStringLiteral("-d"), printed} + proportions +
+                       QStringList{QStringLiteral("-o"), QStringLiteral("printed.png")},
+                   dir.path());
     QVERIFY2(asPrinted.status == 0, qPrintable(asPrinted.err));
     QCOMPARE(readAll(dir.filePath(QStringLiteral("printed.png"))),
              readAll(dir.filePath(QStringLiteral("typed.png"))));
@@ -1984,6 +2007,61 @@ void TestCli::optionsRefusedWhereTheyDoNotApply()
 
 // Every symbology: the window's eight first, then the library's, each once,
 // with what it is for and the data it takes, and each taken by -t.
+void TestCli::typeNamesAsPeopleWriteThem_data()
+{
+    // The window's own keep their encoders however they are spelt; the
+    // library's are found by name or title.
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("window");  // the window's symbology, or empty
+    QTest::addColumn<QString>("library"); // the library's kind, or empty
+    QTest::newRow("code-128") << "code-128"
+                              << "Code 128"
+                              << "";
+    QTest::newRow("Code 39") << "Code 39"
+                             << "Code 39"
+                             << "";
+    QTest::newRow("EAN-13") << "EAN-13"
+                            << "EAN-13"
+                            << "";
+    QTest::newRow("interleaved 2 of 5") << "interleaved 2 of 5"
+                                        << "Interleaved 2 of 5"
+                                        << "";
+    QTest::newRow("gs1128") << "gs1128"
+                            << ""
+                            << "gs1-128";
+    QTest::newRow("Data Matrix") << "Data Matrix"
+                                 << ""
+                                 << "datamatrix";
+    QTest::newRow("GS1_DataMatrix") << "GS1_DataMatrix"
+                                    << ""
+                                    << "gs1-datamatrix";
+    QTest::newRow("EAN-8") << "EAN-8"
+                           << ""
+                           << "ean8";
+    QTest::newRow("micro-qr") << "micro-qr"
+                              << ""
+                              << "microqr";
+}
+
+void TestCli::typeNamesAsPeopleWriteThem()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, window);
+    QFETCH(QString, library);
+    const cli::ParsedArguments parsed = cli::parseArguments(
+        {QStringLiteral("barcode-generator"), QStringLiteral("-t"), type, QStringLiteral("-d"),
+         QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
+        {});
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    if (library.isEmpty()) {
+        QVERIFY(!parsed.settings.library.kind);
+        QCOMPARE(output::symbologyTitle(parsed.settings.symbology), window);
+    } else {
+        QVERIFY(parsed.settings.library.kind);
+        QCOMPARE(QString::fromLatin1(parsed.settings.library.kind->name), library);
+    }
+}
+
 void TestCli::listTypesNamesEverySymbologyOnce()
 {
     const Run run = runProgram({QStringLiteral("--list-types")});

@@ -378,6 +378,8 @@ void TestEan::printedCodes_data()
     ok("ISBN-10 hyphenated", PrintedForm::Isbn, "0-306-40615-2", "9780306406157");
     ok("ISBN-10 ending in X", PrintedForm::Isbn, "0-8044-2957-X", "9780804429573");
     ok("ISBN-10 ending in x", PrintedForm::Isbn, "080442957x", "9780804429573");
+    // A check of 0 is the sum already a multiple of 11, not a check of 11.
+    ok("ISBN-10 ending in 0", PrintedForm::Isbn, "0-306-40616-0", "9780306406164");
     ok("ISBN-13 without check", PrintedForm::Isbn, "978030640615", "9780306406157");
     no("ISBN-10 wrong check", PrintedForm::Isbn, "0-306-40615-3", "The ISBN-10 check digit is 2, not 3");
     no("ISBN-10 X where 5 belongs", PrintedForm::Isbn, "030640615X", "The ISBN-10 check digit is 2, not X");

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -94,8 +95,15 @@ class TestStudio : public QObject {
     void menuEntryOpensOneWindow();
     void opensReadyToTypeTheData();
     void typingRedrawsAndReadsBack();
+    void gs1AsPrintedOnCases_data();
+    void gs1AsPrintedOnCases();
+    void numbersAsPrintedAreTaken_data();
+    void numbersAsPrintedAreTaken();
     void searchFindsByTitleNameAndDescription_data();
     void searchFindsByTitleNameAndDescription();
+    void downFromTheSearchEntersTheList();
+    void exportButtonBesideThePicture();
+    void searchThatFindsNothingSaysSo();
     void onlyTheChosenSymbologysOptions_data();
     void onlyTheChosenSymbologysOptions();
     void optionsReachTheSymbol();
@@ -183,6 +191,95 @@ void TestStudio::opensReadyToTypeTheData()
     QCOMPARE(s->search->selectedText(), QStringLiteral("postal"));
 }
 
+void TestStudio::numbersAsPrintedAreTaken_data()
+{
+    // Copied from under the bars, spaced or hyphenated as the command line
+    // takes them.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("EAN-13 spaced") << "ean13"
+                                   << "5 901234 123457"
+                                   << "5901234123457";
+    QTest::newRow("EAN-13 hyphenated") << "ean13"
+                                       << "590-1234-12345-7"
+                                       << "5901234123457";
+    QTest::newRow("UPC-A spaced") << "upca"
+                                  << "0 36000 29145 2"
+                                  << "036000291452";
+    QTest::newRow("EAN-8 hyphenated") << "ean8"
+                                      << "9638-5074"
+                                      << "96385074";
+    QTest::newRow("ISBN-10 ending in 0") << "isbn"
+                                         << "0-306-40616-0"
+                                         << "9780306406164";
+    // Codabar as libraries print it, within its start and stop letters.
+    QTest::newRow("Codabar with start and stop") << "codabar"
+                                                 << "A31234000123456B"
+                                                 << "31234000123456";
+}
+
+void TestStudio::numbersAsPrintedAreTaken()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, reading);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(name));
+    retype(s, typed);
+    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
+    QCOMPARE(s->reading(), reading);
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
+    QTRY_VERIFY(s->scanMark->verdict());
+    QVERIFY2(s->scanMark->verdict()->reads(), qPrintable(s->scanMark->verdict()->details()));
+}
+
+// GS1 data as printed on cases, the AIs in parentheses, is taken as the
+// same data in brackets, and the scan line says what was read with its AIs.
+void TestStudio::gs1AsPrintedOnCases_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reading"); // as a decoder returns it
+    const QString gs = QString(QChar(0x1D));
+    QTest::newRow("GS1-128, parentheses") << "gs1-128"
+                                          << "(01)09501101530003(17)261231(10)LOT7A"
+                                          << "0109501101530003"
+                                             "17261231"
+                                             "10LOT7A";
+    QTest::newRow("GS1-128, brackets") << "gs1-128"
+                                       << "[01]09501101530003[17]261231[10]LOT7A"
+                                       << "0109501101530003"
+                                          "17261231"
+                                          "10LOT7A";
+    QTest::newRow("GS1 DataMatrix, a separator") << "gs1-datamatrix"
+                                                 << "(01)09501101530003(10)LOT7A(17)261231"
+                                                 << "0109501101530003"
+                                                    "10LOT7A" +
+                                                        gs + "17261231";
+}
+
+void TestStudio::gs1AsPrintedOnCases()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QString, reading);
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(name));
+    retype(s, typed);
+    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
+    QCOMPARE(s->reading(), reading);
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
+    QString asPrinted = typed;
+    asPrinted.replace(u'[', u'(').replace(u']', u')');
+    QTRY_VERIFY(s->scanMark->verdict() && s->scanMark->verdict()->reads());
+    QCOMPARE(s->scanMark->verdict()->headline(), QStringLiteral("Scans as ") + asPrinted);
+}
+
 void TestStudio::typingRedrawsAndReadsBack()
 {
     Window w;
@@ -256,6 +353,23 @@ void TestStudio::searchFindsByTitleNameAndDescription_data()
                            << "auspost"
                            << "qr"
                            << "";
+    // The main window's own are here too, as the library draws them.
+    QTest::newRow("the main window's Codabar") << "codabar"
+                                               << "codabar"
+                                               << "qr"
+                                               << "codabar";
+    QTest::newRow("the main window's Code 39") << "code 39"
+                                               << "code39"
+                                               << "qr"
+                                               << "code39";
+    QTest::newRow("the main window's Interleaved 2 of 5") << "interleaved"
+                                                          << "itf"
+                                                          << "qr"
+                                                          << "";
+    QTest::newRow("a word's plural") << "library"
+                                     << "codabar"
+                                     << "qr"
+                                     << "";
     QTest::newRow("a name among others that hold it") << "gs1-128"
                                                       << "gs1-128"
                                                       << "qr"
@@ -292,6 +406,76 @@ void TestStudio::searchFindsByTitleNameAndDescription()
             any = any || !group->child(i)->isHidden();
         QCOMPARE(group->isHidden(), !any);
     }
+}
+
+// From the search, Down goes on into what was found, the first found
+// chosen; the list's long titles are whole in their tooltips.
+void TestStudio::downFromTheSearchEntersTheList()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QApplication::setActiveWindow(s);
+    QVERIFY(QTest::qWaitForWindowActive(s));
+    QVERIFY(s->choose(u"qr"));
+    QTest::keySequence(s, QKeySequence::Find);
+    QTest::keyClicks(s->search, QStringLiteral("postal"));
+    QTest::keyClick(s->search, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), s->list);
+    QTreeWidgetItem* first = nullptr;
+    for (QTreeWidgetItemIterator it(s->list, QTreeWidgetItemIterator::NoChildren); *it && !first; ++it)
+        if (!(*it)->isHidden() && !(*it)->parent()->isHidden())
+            first = *it;
+    QVERIFY(first);
+    QCOMPARE(s->list->currentItem(), first);
+    QCOMPARE(zintsym::groupTitle(s->kind()->group), QStringLiteral("Postal"));
+    QVERIFY(!s->searchHint->isVisible());
+    // Down again moves within the list, as a list does.
+    QTest::keyClick(s->list, Qt::Key_Down);
+    QVERIFY(s->list->currentItem() != first);
+    for (QTreeWidgetItemIterator it(s->list, QTreeWidgetItemIterator::NoChildren); *it; ++it)
+        if ((*it)->parent())
+            QVERIFY2((*it)->toolTip(0).startsWith((*it)->text(0) + QStringLiteral(": ")),
+                     qPrintable((*it)->toolTip(0)));
+}
+
+// A search that finds nothing says so, rather than leave an empty list.
+void TestStudio::searchThatFindsNothingSaysSo()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QTest::keyClicks(s->search, QStringLiteral("qr zzzz"));
+    QVERIFY(s->searchHint->isVisible());
+    QCOMPARE(s->searchHint->text(),
+             QStringLiteral(
+                 "No symbology has every word of \"qr zzzz\" in its name or description; try fewer words."));
+    for (int g = 0; g < s->list->topLevelItemCount(); ++g)
+        QVERIFY(s->list->topLevelItem(g)->isHidden());
+    s->search->clear();
+    QVERIFY(!s->searchHint->isVisible());
+}
+
+// Export is a button beside the picture as well as the menu's entry, there
+// only while a symbol is.
+void TestStudio::exportButtonBesideThePicture()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(u"qr"));
+    retype(s, QStringLiteral("EXPORT ME"));
+    QVERIFY(s->exportButton->isVisible());
+    QVERIFY(s->exportButton->isEnabled());
+    QVERIFY(!s->findChild<ExportDialog*>());
+    QTest::mouseClick(s->exportButton, Qt::LeftButton);
+    ExportDialog* dialog = s->findChild<ExportDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    dialog->reject();
+    s->data->clear();
+    s->finishDrawing();
+    QVERIFY(!s->exportButton->isEnabled());
 }
 
 void TestStudio::onlyTheChosenSymbologysOptions_data()
@@ -377,6 +561,11 @@ void TestStudio::badDataShowsTheMessageAndNoPicture_data()
     QTest::newRow("letters in EAN-8") << "ean8"
                                       << "9031101"
                                       << "90311AB" << "";
+    QTest::newRow("letter in EAN-13, worded as on the command line")
+        << "ean13"
+        << "5 901234 123457"
+        << "5 901234 12345a"
+        << "EAN-13 takes digits only: 'a' at position 15 is not one";
     QTest::newRow("unbalanced GS1 bracket") << "gs1-128"
                                             << "[01]09501101530003"
                                             << "[01]0950110153000" << "";
@@ -571,6 +760,9 @@ void TestStudio::batchExportDrawsTheChosenSymbology()
     }
     QCOMPARE(w.platform->messages.size(), size_t(1));
     QCOMPARE(w.platform->messages.back().icon, QMessageBox::Information);
+    // The summary belongs to this window: over the main one it would raise
+    // that one over this.
+    QCOMPARE(w.platform->messages.back().parent, s);
 }
 
 void TestStudio::printLabelsDrawsTheChosenSymbology()

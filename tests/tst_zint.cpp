@@ -8,8 +8,9 @@
 #include "draw/Surface.h"
 #include "draw/SvgWriter.h"
 #include "formats/Export.h"
-#include "jobs/SymbolJob.h"
+#include "jobs/Choice.h"
 #include "jobs/Surfaces.h"
+#include "jobs/SymbolJob.h"
 #include "jobs/Symbologies.h"
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
@@ -92,6 +93,8 @@ class TestZint : public QObject {
     void retailStandardProportions();
     void badDataRefusedPlainly_data();
     void badDataRefusedPlainly();
+    void retailRefusedInOneWording_data();
+    void retailRefusedInOneWording();
     void gs1CheckDigits_data();
     void gs1CheckDigits();
     void gridDrawnAsTheBitmap_data();
@@ -106,9 +109,9 @@ class TestZint : public QObject {
 
 void TestZint::everySymbologyListedOnce()
 {
-    // Every id of the installed libzint, once, but the window's own four and
-    // the check-digit twins that add nothing; names given and unique, groups
-    // in order.
+    // Every id of the installed libzint, once (the main window's own four
+    // too, so the All Symbologies window finds them), but the check-digit
+    // twins that add nothing; names given and unique, groups in order.
     std::set<int> ids;
     std::set<QString> names;
     for (const Kind& k : kinds()) {
@@ -125,10 +128,8 @@ void TestZint::everySymbologyListedOnce()
     for (int id = 1; id <= BARCODE_LAST; ++id) {
         if (!ZBarcode_ValidID(id))
             continue;
-        const bool windowsOwn = id == BARCODE_CODE39 || id == BARCODE_CODE128 || id == BARCODE_CODABAR ||
-                                id == BARCODE_C25INTER;
         const bool twin = id == BARCODE_EANX_CHK || id == BARCODE_UPCA_CHK || id == BARCODE_UPCE_CHK;
-        QVERIFY2(ids.count(id) == (windowsOwn || twin ? 0u : 1u), qPrintable(QString::number(id)));
+        QVERIFY2(ids.count(id) == (twin ? 0u : 1u), qPrintable(QString::number(id)));
     }
     const auto all = kinds();
     QVERIFY(std::is_sorted(all.begin(), all.end(), [](const Kind& a, const Kind& b) { return a.group < b.group; }));
@@ -209,6 +210,18 @@ void TestZint::readsBack_data()
                                         << "0109501101530003" "17261231";
     QTest::newRow("gs1-datamatrix") << "gs1-datamatrix" << "[01]09501101530003[10]AB12[17]261231" << none << 0
                                     << none << "010950110153000310AB12" + kGs + "17261231";
+    // As printed on cases, the AIs in parentheses: the same symbol as in brackets.
+    QTest::newRow("gs1-128 parentheses") << "gs1-128"
+                                         << "(01)09501101530003(17)261231(10)LOT7A" << none << 0 << none
+                                         << "0109501101530003"
+                                            "17261231"
+                                            "10LOT7A";
+    QTest::newRow("gs1-datamatrix parentheses") << "gs1-datamatrix"
+                                                << "(01)09501101530003(10)AB12(17)261231" << none << 0 << none
+                                                << "010950110153000310AB12" + kGs + "17261231";
+    QTest::newRow("databar-expanded parentheses")
+        << "databar-expanded"
+        << "(01)09501101530003(3103)001750" << none << 0 << none << "(01)09501101530003(3103)001750";
     QTest::newRow("gs1-qr") << "gs1-qr" << "[01]09501101530003[17]261231" << none << 0 << none
                             << "0109501101530003" "17261231";
     QTest::newRow("databar") << "databar" << "0950110153000" << none << 0 << none << "09501101530003";
@@ -225,6 +238,31 @@ void TestZint::readsBack_data()
     QTest::newRow("isbn hyphens") << "isbn" << "978-0-306-40615-7" << none << 0 << "51995"
                                   << "9780306406157 51995";
     QTest::newRow("isbn-10") << "isbn" << "0-306-40615-2" << none << 0 << none << "9780306406157";
+    // Spaced and hyphenated as printed under the bars, as the command line takes them.
+    QTest::newRow("ean13 as printed") << "ean13"
+                                      << "5 901234 123457" << none << 0 << none << "5901234123457";
+    QTest::newRow("ean8 as printed") << "ean8"
+                                     << "5901-2344" << none << 0 << none << "59012344";
+    QTest::newRow("upca as printed") << "upca"
+                                     << "0 12345 67890 5" << none << 0 << none << "012345678905";
+    QTest::newRow("upce as printed") << "upce"
+                                     << "0 123456 5" << none << 0 << none << "01234565";
+    QTest::newRow("isbn-10 ending in 0") << "isbn"
+                                         << "0-306-40616-0" << none << 0 << none << "9780306406164";
+    // The main window's own four, as the library draws them; Codabar also
+    // within the start and stop letters printed, which decoders leave out.
+    QTest::newRow("codabar") << "codabar"
+                             << "31234000123456" << none << 0 << none << "31234000123456";
+    QTest::newRow("codabar start and stop") << "codabar"
+                                            << "A31234000123456B" << none << 0 << none << "31234000123456";
+    QTest::newRow("codabar start and stop, small") << "codabar"
+                                                   << "c40156d" << none << 0 << none << "40156";
+    QTest::newRow("code39 twin") << "code39"
+                                 << "PART-39" << none << 0 << none << "PART-39";
+    QTest::newRow("code128 twin") << "code128"
+                                  << "Part 128" << none << 0 << none << "Part 128";
+    QTest::newRow("itf twin, odd") << "itf"
+                                   << "12345" << none << 0 << none << "012345";
     QTest::newRow("code93") << "code93" << "PART-93 A" << none << 0 << none << "PART-93 A";
     QTest::newRow("itf14") << "itf14" << "1234567890123" << none << 0 << none << "12345678901231";
     QTest::newRow("itf14 check digit") << "itf14" << "12345678901231" << none << 0 << none << "12345678901231";
@@ -399,12 +437,14 @@ void TestZint::badDataRefusedPlainly_data()
     QTest::addColumn<QString>("addon");
     QTest::addColumn<QString>("message"); // exactly, or a pattern when it starts with ^
     const QString none;
-    QTest::newRow("ean13 letter") << "ean13" << "59012341234a" << none << 0 << none
-                                  << "Invalid character \"a\" at position 12: EAN-13 takes digits only";
+    QTest::newRow("ean13 letter") << "ean13"
+                                  << "59012341234a" << none << 0 << none
+                                  << "EAN-13 takes digits only: 'a' at position 12 is not one";
     QTest::newRow("ean13 check digit") << "ean13" << "5901234123458" << none << 0 << none
                                        << "The check digit is 7, not 8";
-    QTest::newRow("ean13 length") << "ean13" << "59012341234" << none << 0 << none
-                                  << "EAN-13 takes 12 digits, or 13 with the check digit; this is 11 digits";
+    QTest::newRow("ean13 length") << "ean13"
+                                  << "59012341234" << none << 0 << none
+                                  << "Enter 12 digit number for EAN-13, or 13 with the check digit: 11 given";
     QTest::newRow("ean8 check digit") << "ean8" << "59012342" << none << 0 << none
                                       << "The check digit is 4, not 2";
     QTest::newRow("itf14 check digit") << "itf14" << "12345678901234" << none << 0 << none
@@ -427,12 +467,26 @@ void TestZint::badDataRefusedPlainly_data()
     QTest::newRow("sscc18 letter with the check digit")
         << "sscc18" << "12345678901234567X" << none << 0 << none
         << "Invalid character \"X\" at position 18: SSCC-18 takes digits only";
-    QTest::newRow("upce system") << "upce" << "2123456" << none << 0 << none
-                                 << "A UPC-E begins with number system 0 or 1";
+    QTest::newRow("upce system") << "upce"
+                                 << "2123456" << none << 0 << none
+                                 << "UPC-E starts with 0 or 1: this starts with 2";
     QTest::newRow("isbn check digit") << "isbn" << "978-0-306-40615-8" << none << 0 << none
                                       << "The check digit is 7, not 8";
-    QTest::newRow("isbn letter") << "isbn" << "978-0-3O6-40615-7" << none << 0 << none
-                                 << "Invalid character \"O\" at position 8: an ISBN takes digits, hyphens and a final X";
+    QTest::newRow("isbn letter") << "isbn"
+                                 << "978-0-3O6-40615-7" << none << 0 << none
+                                 << "ISBN takes digits only: 'O' at position 8 is not one";
+    QTest::newRow("codabar start without stop") << "codabar"
+                                                << "A1234" << none << 0 << none
+                                                << "Codabar takes start and stop letters at both ends or at "
+                                                   "neither: \"A\" at position 1 has no partner";
+    QTest::newRow("codabar character, where typed")
+        << "codabar"
+        << "12#4" << none << 0 << none
+        << "Invalid character \"#\" at position 3: Codabar takes digits "
+           "and - $ : / . + between its start and stop letters";
+    QTest::newRow("codabar character within letters")
+        << "codabar"
+        << "A12E4B" << none << 0 << none << "^\"E\" at position 4";
     QTest::newRow("addon length") << "ean13" << "590123412345" << none << 0 << "123"
                                   << "An add-on is 2 or 5 digits, not \"123\"";
     QTest::newRow("addon where none") << "qr" << "x" << none << 0 << "12"
@@ -441,8 +495,31 @@ void TestZint::badDataRefusedPlainly_data()
                                   << "Unbalanced bracket at position 19: \"[\" is never closed";
     QTest::newRow("gs1 stray close") << "gs1-datamatrix" << "[01]09501101530003]17[261231" << none << 0 << none
                                      << "Unbalanced bracket at position 19: \"]\" closes no AI";
-    QTest::newRow("gs1 no ai") << "databar-expanded" << "0950110153000" << none << 0 << none
-                               << "GS1 data begins with an AI in brackets, such as [01]";
+    QTest::newRow("gs1 no ai")
+        << "databar-expanded"
+        << "0950110153000" << none << 0 << none
+        << "GS1 data begins with an AI in brackets or parentheses, such as [01] or (01)";
+    // The AIs in parentheses as printed: a parenthesis of no AI could be the data's or a typing slip.
+    QTest::newRow("gs1 parentheses in the data")
+        << "gs1-128"
+        << "(01)09501101530003(10)A(B)" << none << 0 << none
+        << "\"(\" at position 24 is no AI's: with the AIs in parentheses, "
+           "the data can hold none; put the AIs in brackets, such as [10], "
+           "to keep it";
+    QTest::newRow("gs1 parentheses unclosed")
+        << "gs1-datamatrix"
+        << "(01)09501101530003(17" << none << 0 << none << "^\"\\(\" at position 19 is no AI's";
+    QTest::newRow("gs1 parentheses and brackets")
+        << "gs1-qr"
+        << "(01)09501101530003[17]261231" << none << 0 << none
+        << "GS1 data has its AIs in parentheses or in brackets, not both: "
+           "\"[\" at position 19";
+    QTest::newRow("gs1 parentheses, check digit") << "gs1-128"
+                                                  << "(01)09501101530004(17)261231" << none << 0 << none
+                                                  << "The check digit of AI (01) at position 18 is 3, not 4";
+    QTest::newRow("gs1 parentheses, a GS1 rule") << "gs1-128"
+                                                 << "(01)09501101530003(17)261331" << none << 0 << none
+                                                 << "^Invalid month '13' in AI \\(17\\) at position 25";
     QTest::newRow("gs1 ai length") << "gs1-qr" << "[01]123" << none << 0 << none << "^AI \\(01\\)";
     QTest::newRow("databar too long") << "databar" << "123456789012345" << none << 0 << none
                                       << "Too long for GS1 DataBar: at most 14 characters";
@@ -494,6 +571,57 @@ void TestZint::badDataRefusedPlainly()
     QCOMPARE(surfaces.picSymbol().recording(), before);
 }
 
+void TestZint::retailRefusedInOneWording_data()
+{
+    // The window's own encoders and the library's take EAN/UPC data by one
+    // check: the same fault gets the same words, whichever draws it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ean13 letter") << "ean13"
+                                  << "59012341234a"
+                                  << "EAN-13 takes digits only: 'a' at position 12 is not one";
+    QTest::newRow("ean13 length") << "ean13"
+                                  << "5901-2341-234"
+                                  << "Enter 12 digit number for EAN-13, or 13 with the check digit: 11 given";
+    QTest::newRow("ean13 check digit") << "ean13"
+                                       << "5 901234 123458"
+                                       << "The check digit is 7, not 8";
+    QTest::newRow("jan13 prefix") << "jan13"
+                                  << "4612345678904"
+                                  << "JAN-13 starts with 45 or 49: this starts with 46";
+    QTest::newRow("upca check digit") << "upca"
+                                      << "0 36000 29145 0"
+                                      << "The check digit is 2, not 0";
+    QTest::newRow("ean8 check digit") << "ean8"
+                                      << "9638-5070"
+                                      << "The check digit is 4, not 0";
+    QTest::newRow("isbn-10 check digit") << "isbn"
+                                         << "0-306-40615-3"
+                                         << "The ISBN-10 check digit is 2, not 3";
+    QTest::newRow("isbn letter") << "isbn"
+                                 << "978-0-3O6-40615-7"
+                                 << "ISBN takes digits only: 'O' at position 8 is not one";
+}
+
+void TestZint::retailRefusedInOneWording()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(QString, message);
+    const std::optional<output::Symbology> own = output::symbologyNamed(name);
+    QVERIFY(own);
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult window = output::drawChosen(surfaces, *own, {}, {}, data);
+    const output::SymbolResult library = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    // The window's EAN family through the library, as --addon draws it.
+    const output::SymbolResult withAddon =
+        output::drawChosen(surfaces, *own, {}, {.options = {.addon = QStringLiteral("12")}}, data);
+    QCOMPARE(window.message, message);
+    QCOMPARE(library.message, message);
+    QCOMPARE(withAddon.message, message);
+}
+
 void TestZint::gs1CheckDigits_data()
 {
     // libzint only warns of a wrong check digit in GS1 keys and encodes it;
@@ -525,6 +653,14 @@ void TestZint::gs1CheckDigits_data()
                                              << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("gs1-128-cc composite wrong") << "gs1-128-cc" << "[01]09501101530003|[10]AB[02]09501101530009"
                                                 << "The check digit of AI (02) at position 43 is 3, not 9";
+    QTest::newRow("gs1-128-cc parentheses, composite wrong")
+        << "gs1-128-cc"
+        << "(01)09501101530003|(10)AB(02)09501101530009"
+        << "The check digit of AI (02) at position 43 is 3, not 9";
+    QTest::newRow("gs1-128-cc parentheses, linear wrong")
+        << "gs1-128-cc"
+        << "(01)09501101530004|(10)AB"
+        << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("dbar-exp-cc composite wrong") << "dbar-exp-cc" << "[01]09501101530003|[00]106141411234567890"
                                                  << "The check digit of AI (00) at position 41 is 7, not 0";
     // A batch or lot number is no key: its last digit is the user's.

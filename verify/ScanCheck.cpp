@@ -587,8 +587,11 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
         verdict.outcome = Verdict::Outcome::Read;
     else
         verdict.outcome = Verdict::Outcome::Misread;
-    if (verdict.reads())
+    if (verdict.reads()) {
+        if (!context.shown.isEmpty() && verdict.text == context.expected)
+            verdict.text = context.shown;
         return verdict;
+    }
 
     QStringList reasons;
     if (!found.reason.isEmpty())

@@ -26,6 +26,10 @@ struct Context {
     // character included, start and stop characters left out); empty when
     // unknown, and then any reading counts.
     QString expected;
+    // The data as people read it, where a decoder returns it otherwise (GS1
+    // data with its AIs in parentheses): what the verdict says was read when
+    // it reads as expected. Empty to say the decoder's text.
+    QString shown;
     // "Optimize for Printing" was on when the symbol was drawn.
     bool optimize = false;
     // Output dots per module where the image is bound for a device (a printer

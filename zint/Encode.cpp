@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace zintsym {
 
@@ -173,11 +174,50 @@ qsizetype firstNonAscii(const QString& data)
     return -1;
 }
 
+// GS1 data as printed under the bars, "(01)09501101530003(17)261231", put in
+// the brackets libzint takes. Taken only where every parenthesis opens or
+// closes an AI, since GS1 lets parentheses stand in an AI's data too, and a
+// guess would encode other data than the label's. Character for character the
+// same length, so every position said stays the one typed.
+struct Bracketed {
+    QString data;
+    QString error;
+};
+
+Bracketed bracketedAis(const QString& data, qsizetype offset = 0)
+{
+    if (!data.startsWith(u'('))
+        return {data, {}};
+    QString out = data;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        const QChar c = data[i];
+        if (c == u'[' || c == u']')
+            return {{},
+                    QStringLiteral("GS1 data has its AIs in parentheses or in brackets, not both: \"%1\" %2")
+                        .arg(c)
+                        .arg(at(offset + i))};
+        if (c != u'(' && c != u')')
+            continue;
+        const qsizetype close = c == u'(' ? data.indexOf(u')', i + 1) : -1;
+        const QStringView ai = close < 0 ? QStringView() : QStringView(data).mid(i + 1, close - i - 1);
+        if (close < 0 || ai.size() < 2 || ai.size() > 4 || !isDigits(ai))
+            return {{},
+                    QStringLiteral("\"%1\" %2 is no AI's: with the AIs in parentheses, the data can hold "
+                                   "none; put the AIs in brackets, such as [10], to keep it")
+                        .arg(c)
+                        .arg(at(offset + i))};
+        out[i] = u'[';
+        out[close] = u']';
+        i = close;
+    }
+    return {out, {}};
+}
+
 // The GS1 data's brackets: every AI opened, closed, digits between.
 QString gs1Brackets(const QString& data)
 {
     if (!data.startsWith(u'['))
-        return QStringLiteral("GS1 data begins with an AI in brackets, such as [01]");
+        return QStringLiteral("GS1 data begins with an AI in brackets or parentheses, such as [01] or (01)");
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (data[i] == u']')
             return QStringLiteral("Unbalanced bracket %1: \"]\" closes no AI").arg(at(i));
@@ -316,8 +356,26 @@ QString notDigit(const Kind& kind, const QString& text, qsizetype offset = 0)
     return {};
 }
 
-// The EAN/UPC family as users type it: with or without the check digit, an
-// ISBN with hyphens, the add-on after "+" or in its own box.
+// The number as printed that an EAN/UPC kind takes; nothing for the rest.
+std::optional<ean::PrintedForm> printedFormOf(const Kind& kind)
+{
+    // EAN-8 and JAN-13 are libzint's EAN-13 symbology: only their names tell.
+    if (named(kind, "ean8"))
+        return ean::PrintedForm::Ean8;
+    if (named(kind, "jan13"))
+        return ean::PrintedForm::Jan13;
+    switch (kind.id) {
+    case BARCODE_EANX: return ean::PrintedForm::Ean13;
+    case BARCODE_UPCA: return ean::PrintedForm::UpcA;
+    case BARCODE_UPCE: return ean::PrintedForm::UpcE;
+    case BARCODE_ISBNX: return ean::PrintedForm::Isbn;
+    default: return std::nullopt;
+    }
+}
+
+// The EAN/UPC family as users type it: checked as the command line and both
+// windows check a number as printed (one check, one wording), the add-on
+// after "+" or in its own box.
 Prepared prepareRetail(const Kind& kind, const QString& data, const Options& options)
 {
     QString main = data;
@@ -328,52 +386,15 @@ Prepared prepareRetail(const Kind& kind, const QString& data, const Options& opt
         if (addon.isEmpty())
             addon = data.mid(plus + 1);
     }
-    if (named(kind, "isbn")) {
-        // Hyphens and spaces group an ISBN for people; they are not part of it.
-        QString kept;
-        for (qsizetype i = 0; i < main.size(); ++i) {
-            const QChar c = main[i];
-            if (c == u'-' || c == u' ')
-                continue;
-            if (!(c.isDigit() && c.unicode() <= u'9') && !(c.toUpper() == u'X' && i == main.size() - 1))
-                return {{}, {}, QStringLiteral("Invalid character %1 %2: an ISBN takes digits, hyphens and a final X")
-                                    .arg(charName(c), at(i))};
-            kept += c.toUpper();
-        }
-        if (kept.size() != 10 && kept.size() != 13)
-            return {{}, {}, QStringLiteral("An ISBN has 10 or 13 digits; this has %1").arg(kept.size())};
-        if (kept.size() == 13 && !kept.startsWith(QLatin1String("978")) && !kept.startsWith(QLatin1String("979")))
-            return {{}, {}, QStringLiteral("An ISBN-13 begins with 978 or 979")};
-        main = kept;
-    } else {
-        if (const QString bad = notDigit(kind, main); !bad.isEmpty())
-            return {{}, {}, bad};
-        const qsizetype n = main.size();
-        if (named(kind, "ean8")) {
-            if (n != 7 && n != 8)
-                return {{}, {}, wrongLength(kind, QStringLiteral("7 digits, or 8 with the check digit"), n)};
-            if (n == 8) {
-                // libzint takes eight digits as an EAN-13 to be padded: the check
-                // digit is checked here and left for libzint to add again.
-                const int check = gs1CheckDigit(QStringView(main).first(7));
-                if (main[7].unicode() - u'0' != check)
-                    return {{}, {}, QStringLiteral("The check digit is %1, not %2").arg(check).arg(main[7])};
-                main.chop(1);
-            }
-        } else if (named(kind, "ean13") || named(kind, "jan13")) {
-            if (n != 12 && n != 13)
-                return {{}, {}, wrongLength(kind, QStringLiteral("12 digits, or 13 with the check digit"), n)};
-            if (named(kind, "jan13") && !main.startsWith(QLatin1String("45")) && !main.startsWith(QLatin1String("49")))
-                return {{}, {}, QStringLiteral("A JAN-13 begins with 45 or 49")};
-        } else if (kind.id == BARCODE_UPCA) {
-            if (n != 11 && n != 12)
-                return {{}, {}, wrongLength(kind, QStringLiteral("11 digits, or 12 with the check digit"), n)};
-        } else if (kind.id == BARCODE_UPCE) {
-            if (n < 6 || n > 8)
-                return {{}, {}, wrongLength(kind, QStringLiteral("6 or 7 digits, or 8 with the check digit"), n)};
-            if (n >= 7 && main[0] != u'0' && main[0] != u'1')
-                return {{}, {}, QStringLiteral("A UPC-E begins with number system 0 or 1")};
-        }
+    if (const std::optional<ean::PrintedForm> form = printedFormOf(kind)) {
+        const ean::PrintedCode printed = ean::printedCode(*form, main);
+        if (!printed.ok())
+            return {{}, {}, printed.error};
+        // libzint takes eight digits as an EAN-13 to be padded, so EAN-8 goes
+        // without the check digit it adds again; an ISBN-10 goes as its EAN.
+        main = *form == ean::PrintedForm::Ean8 ? printed.withoutCheck() : printed.code;
+    } else if (const QString bad = notDigit(kind, main); !bad.isEmpty()) {
+        return {{}, {}, bad};
     }
     if (!addon.isEmpty()) {
         if (!isDigits(addon) || (addon.size() != 2 && addon.size() != 5))
@@ -381,6 +402,38 @@ Prepared prepareRetail(const Kind& kind, const QString& data, const Options& opt
         main += u'+' + addon;
     }
     return {main, {}, {}};
+}
+
+// Codabar as libraries print it, within its start and stop letters
+// ("A31234000123456B"), or without them as the main window takes it, which
+// then gets A at both ends as the main window draws it.
+Prepared prepareCodabar(const QString& data)
+{
+    const auto startStop = [](QChar c) { return c.toUpper() >= u'A' && c.toUpper() <= u'D'; };
+    const bool starts = startStop(data.front());
+    const bool stops = data.size() > 1 && startStop(data.back());
+    if (starts && stops)
+        return {data.front().toUpper() + data.mid(1, data.size() - 2) + data.back().toUpper(), {}, {}};
+    if (starts != stops)
+        return {{},
+                {},
+                QStringLiteral("Codabar takes start and stop letters at both ends or at neither: \"%1\" %2 "
+                               "has no partner")
+                    .arg(starts ? data.front() : data.back())
+                    .arg(at(starts ? 0 : data.size() - 1))};
+    // Checked here, where the positions are the ones typed: libzint would
+    // count from the start letter added.
+    static const QString kBody = QStringLiteral("0123456789-$:/.+");
+    for (qsizetype i = starts ? 1 : 0; i < data.size() - (stops ? 1 : 0); ++i)
+        if (!kBody.contains(data[i]))
+            return {{},
+                    {},
+                    QStringLiteral("Invalid character %1 %2: Codabar takes digits and - $ : / . + between "
+                                   "its start and stop letters")
+                        .arg(charName(data[i]), at(i))};
+    if (starts)
+        return {data.front().toUpper() + data.mid(1, data.size() - 2) + data.back().toUpper(), {}, {}};
+    return {QLatin1Char('A') + data + QLatin1Char('A'), {}, {}};
 }
 
 Prepared prepare(const Kind& kind, const QString& data, const Options& options)
@@ -395,6 +448,8 @@ Prepared prepare(const Kind& kind, const QString& data, const Options& options)
         return prepareRetail(kind, data, options);
     if (!options.addon.isEmpty() && !(kind.options & Addon))
         return {{}, {}, QStringLiteral("%1 takes no add-on").arg(title(kind))};
+    if (kind.id == BARCODE_CODABAR)
+        return prepareCodabar(data);
     if (const int digits = keyDigits(kind.id); digits > 0) {
         // The number as printed, spaced or hyphenated as the EAN family is.
         const ean::PrintedDigits printed = ean::printedDigits(data);
@@ -421,22 +476,31 @@ Prepared prepare(const Kind& kind, const QString& data, const Options& options)
         if (bar < 0)
             return {{}, {}, QStringLiteral("A composite symbol takes the linear data, then |, then the composite "
                                            "part's AIs in brackets")};
-        const QString composite = data.mid(bar + 1);
-        if (const QString bad = gs1Brackets(composite); !bad.isEmpty())
+        const Bracketed composite = bracketedAis(data.mid(bar + 1), bar + 1);
+        if (!composite.error.isEmpty())
+            return {{}, {}, composite.error};
+        if (const QString bad = gs1Brackets(composite.data); !bad.isEmpty())
             return {{}, {}, bad};
         // The linear part holds AIs too where it is GS1-128 or DataBar Expanded.
-        const QString linear = data.left(bar);
+        const Bracketed linearPart = bracketedAis(data.left(bar));
+        if (!linearPart.error.isEmpty())
+            return {{}, {}, linearPart.error};
+        const QString& linear = linearPart.data;
         if (const QString bad = linear.startsWith(u'[') ? gs1CheckDigits(linear) : QString(); !bad.isEmpty())
             return {{}, {}, bad};
-        if (const QString bad = gs1CheckDigits(composite, bar + 1); !bad.isEmpty())
+        if (const QString bad = gs1CheckDigits(composite.data, bar + 1); !bad.isEmpty())
             return {{}, {}, bad};
-        return {composite, linear, {}};
+        return {composite.data, linear, {}};
     }
     if (kind.options & Gs1) {
-        if (const QString bad = gs1Brackets(data); !bad.isEmpty())
+        const Bracketed bracketed = bracketedAis(data);
+        if (!bracketed.error.isEmpty())
+            return {{}, {}, bracketed.error};
+        if (const QString bad = gs1Brackets(bracketed.data); !bad.isEmpty())
             return {{}, {}, bad};
-        if (const QString bad = gs1CheckDigits(data); !bad.isEmpty())
+        if (const QString bad = gs1CheckDigits(bracketed.data); !bad.isEmpty())
             return {{}, {}, bad};
+        return {bracketed.data, {}, {}};
     }
     return {data, {}, {}};
 }
@@ -610,6 +674,12 @@ QString readingOf(const Kind& kind, const zint_symbol& symbol, const Prepared& p
     }
     if (kind.id == BARCODE_ITF14)
         return text;
+    // An odd count of digits goes in with a 0 in front, which the symbol carries.
+    if (kind.id == BARCODE_C25INTER && prepared.data.size() % 2 == 1)
+        return QLatin1Char('0') + prepared.data;
+    // Decoders leave Codabar's start and stop letters out.
+    if (kind.id == BARCODE_CODABAR)
+        return prepared.data.mid(1).chopped(1);
     if (kind.options & Gs1)
         return elementString(prepared.data, u'[', u']');
     if (kind.id == BARCODE_EAN14 || kind.id == BARCODE_NVE18)
@@ -663,6 +733,17 @@ Encoding refused(const QString& message)
     return result;
 }
 } // namespace
+
+QString gs1AsPrinted(const Kind& kind, const QString& data)
+{
+    // A composite's two parts are read apart, never as one text.
+    if (!(kind.options & Gs1) || ZBarcode_Cap(kind.id, ZINT_CAP_COMPOSITE))
+        return {};
+    const Bracketed bracketed = bracketedAis(data);
+    if (!bracketed.error.isEmpty() || !gs1Brackets(bracketed.data).isEmpty())
+        return {};
+    return QString(bracketed.data).replace(u'[', u'(').replace(u']', u')');
+}
 
 bool drawnFromBitmap(const Kind& kind)
 {

@@ -62,6 +62,11 @@ bool drawnFromBitmap(const Kind& kind);
 // makes every kind take the bitmap, to compare the two. Never throws.
 Encoding encode(const Kind& kind, const QString& data, const Options& options, bool fromGrid = true);
 
+// GS1 data as printed under the bars, its AIs in parentheses:
+// "(01)09501101530003(17)261231", from the AIs in brackets or in parentheses.
+// Empty for data that is not a GS1 kind's, or that the kind refuses.
+QString gs1AsPrinted(const Kind& kind, const QString& data);
+
 // What draw() draws of an encoding (implemented with the drawing).
 void drawEncoding(draw::Surface& surface, const Encoding& encoding);
 

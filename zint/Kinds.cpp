@@ -5,6 +5,7 @@
 #include <zint.h>
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <deque>
@@ -218,8 +219,23 @@ const std::pair<int, const char*> kCompositeTitles[] = {
     {BARCODE_DBAR_EXPSTK_CC, "GS1 DataBar Expanded Stacked Composite"},
 };
 
-// The window's own encoders draw these; listed twice they would only confuse.
-constexpr int kWindowsOwn[] = {BARCODE_CODE39, BARCODE_CODE128, BARCODE_CODABAR, BARCODE_C25INTER};
+// The main window's own four as libzint draws them, so that the All
+// Symbologies window finds every symbology the program draws. Under the
+// window's names: the command line and the main window keep their own
+// encoders for those names, and no name of libzint's leads here.
+// clang-format off
+const Known kWindowsTwins[] = {
+    {BARCODE_CODE39, "code39", "Code 39", Group::Linear, "Alphanumeric symbol of industry, health and defence; "
+     "the main window's too", kCode39Text, 0, "Code39"},
+    {BARCODE_CODE128, "code128", "Code 128", Group::Linear, "Compact full-ASCII symbol for shipping and logistics; "
+     "the main window's too", "ASCII text", 0, "Code128"},
+    {BARCODE_CODABAR, "codabar", "Codabar", Group::Linear, "Libraries, blood banks and photo labs; the main "
+     "window's too", "Digits and - $ : / . +, within start and stop letters A to D where printed: A31234000123456B",
+     0, "Codabar"},
+    {BARCODE_C25INTER, "itf", "Interleaved 2 of 5", Group::Linear, "Digits in pairs, on cartons and in warehouses; "
+     "the main window's too", "Digits (an odd count gets a leading 0)", 0, "ITF"},
+};
+// clang-format on
 
 // Two ids that check what the user gives rather than add a check digit;
 // the plain ones take both, so these add nothing.
@@ -246,6 +262,8 @@ Group groupOf(int id)
 struct Table {
     std::vector<Kind> kinds;
     QHash<QString, const Kind*> byName;
+    // By nameKey() of each of those names, where only one kind has it.
+    QHash<QString, const Kind*> byKey;
     std::deque<std::string> strings; // what the derived names and titles point into
 };
 
@@ -269,6 +287,11 @@ Table makeTable()
             add(named);
             described.push_back(k.id);
         }
+    for (const Known& k : kWindowsTwins)
+        if (ZBarcode_ValidID(k.id)) {
+            add(k);
+            described.push_back(k.id);
+        }
     for (const Hibc& h : kHibc)
         if (ZBarcode_ValidID(h.id)) {
             const QString of = QString::fromLatin1(h.of);
@@ -281,8 +304,7 @@ Table makeTable()
             add(k);
     // Whatever else the installed libzint has, composite symbols among them.
     for (int id = 1; id <= 255; ++id) {
-        if (!ZBarcode_ValidID(id) || std::ranges::count(described, id) ||
-            std::ranges::count(kWindowsOwn, id) || std::ranges::count(kDuplicates, id))
+        if (!ZBarcode_ValidID(id) || std::ranges::count(described, id) || std::ranges::count(kDuplicates, id))
             continue;
         const QString name = derivedName(id);
         if (name.isEmpty())
@@ -322,10 +344,22 @@ Table makeTable()
             continue; // a GS1 twin: the plain symbology owns the derived name
         if (kind.id == BARCODE_EANX && QLatin1String(kind.name) != QLatin1String("ean13"))
             continue;
+        if (std::ranges::any_of(kWindowsTwins, [&](const Known& twin) { return twin.id == kind.id; }))
+            continue;
         const QString derived = derivedName(kind.id);
         if (!derived.isEmpty() && !table.byName.contains(derived))
             table.byName.insert(derived, &kind);
     }
+    QSet<QString> shared;
+    for (auto it = table.byName.cbegin(); it != table.byName.cend(); ++it) {
+        const QString key = nameKey(it.key());
+        const Kind* other = table.byKey.value(key, nullptr);
+        if (other && other != it.value())
+            shared.insert(key);
+        table.byKey.insert(key, it.value());
+    }
+    for (const QString& key : shared)
+        table.byKey.remove(key);
     return table;
 }
 
@@ -355,9 +389,22 @@ std::span<const Kind> kinds()
     return table().kinds;
 }
 
+QString nameKey(QStringView name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (const QChar c : name)
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    return key;
+}
+
 const Kind* kindNamed(QStringView name)
 {
-    return table().byName.value(name.toString().trimmed().toLower(), nullptr);
+    if (const Kind* exact = table().byName.value(name.toString().trimmed().toLower(), nullptr))
+        return exact;
+    const QString key = nameKey(name);
+    return key.isEmpty() ? nullptr : table().byKey.value(key, nullptr);
 }
 
 } // namespace zintsym

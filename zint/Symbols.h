@@ -45,8 +45,12 @@ struct Kind {
 // Every symbology of the installed libzint, common ones under short names, the
 // rest under names derived from libzint's own; sorted by group, then title.
 std::span<const Kind> kinds();
-// By name or title, in any case; nullptr when there is none.
+// By name or title, in any case, and as people write them: spaces, hyphens
+// and underscores are left out ("Data Matrix", "gs1128", "code-16k"), where
+// that names one kind alone. nullptr when there is none.
 const Kind* kindNamed(QStringView name);
+// A name with its case, spaces and punctuation left out, as kindNamed() compares it.
+QString nameKey(QStringView name);
 
 // The levels --ecc and the options panel offer ("L", "M", "Q", "H" for QR Code);
 // empty when the symbology has none.

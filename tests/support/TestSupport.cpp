@@ -94,6 +94,15 @@ QMessageBox::StandardButton FakePlatform::message(QMessageBox::Icon icon, const 
     return answer;
 }
 
+QMessageBox::StandardButton FakePlatform::messageOver(QWidget* parent, QMessageBox::Icon icon,
+                                                      const QString& title, const QString& text,
+                                                      QMessageBox::StandardButtons buttons)
+{
+    const QMessageBox::StandardButton answer = message(icon, title, text, buttons);
+    messages.back().parent = parent;
+    return answer;
+}
+
 std::unique_ptr<QPrinter> FakePlatform::printer()
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -54,6 +54,7 @@ struct Message {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QWidget* parent = nullptr; // where one was named
 };
 
 // Answers message boxes from a queue (OK when empty), records them, and saves
@@ -63,6 +64,9 @@ class FakePlatform : public Platform {
     explicit FakePlatform(QString folder) : m_folder(std::move(folder)) {}
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString& title, const QString& text,
                                         QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton messageOver(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text,
+                                            QMessageBox::StandardButtons buttons) override;
     QString currentDirectory() override { return currentFolder.value_or(m_folder); }
     QString programFolder() override { return m_folder; }
     std::unique_ptr<QPrinter> printer() override;
