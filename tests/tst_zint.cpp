@@ -52,10 +52,17 @@ output::ExportSettings atPixels(int pixels)
 
 // What ZXing-cpp reads from the picture, on white paper with room around it:
 // EAN/UPC add-ons read with the symbol.
+// The kinds' one decoder name that is a mode rather than a format.
+bool fullAscii(const char* decoder)
+{
+    return QLatin1String(decoder) == QLatin1String("Code39Extended");
+}
+
 QString zxingRead(const QImage& picture, const char* decoder)
 {
-    const ZXing::Result r = testing::scanFramed(picture, ZXing::BarcodeFormatFromString(decoder),
-                                                {.addOns = true, .rotated = false});
+    const ZXing::Result r = testing::scanFramed(
+        picture, fullAscii(decoder) ? ZXing::BarcodeFormat::Code39 : ZXing::BarcodeFormatFromString(decoder),
+        {.addOns = true, .rotated = false, .fullAscii = fullAscii(decoder)});
     return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<no symbol>");
 }
 
@@ -92,6 +99,8 @@ class TestZint : public QObject {
     void retailStandardProportions();
     void badDataRefusedPlainly_data();
     void badDataRefusedPlainly();
+    void mostThatFitsAtTheChosenSize_data();
+    void mostThatFitsAtTheChosenSize();
     void gs1CheckDigits_data();
     void gs1CheckDigits();
     void gridDrawnAsTheBitmap_data();
@@ -119,7 +128,7 @@ void TestZint::everySymbologyListedOnce()
         QVERIFY2(names.insert(QString::fromLatin1(k.name)).second, k.name);
         QVERIFY(k.title && *k.title && k.description && *k.description && k.data && *k.data);
         QCOMPARE(QString::fromLatin1(k.name), QString::fromLatin1(k.name).toLower());
-        if (k.decoder)
+        if (k.decoder && !fullAscii(k.decoder))
             QVERIFY2(ZXing::BarcodeFormatFromString(k.decoder) != ZXing::BarcodeFormat::None, k.decoder);
     }
     for (int id = 1; id <= BARCODE_LAST; ++id) {
@@ -241,6 +250,32 @@ void TestZint::readsBack_data()
                                         << "00123456789012345675";
     QTest::newRow("sscc18 as printed") << "sscc18" << "1 0614141 123456789 7" << none << 0 << none
                                        << "00106141411234567897";
+    // Kinds read as the symbology that carries them. HIBC: the data after
+    // its "+" flag, upper case, with its modulo-43 check character.
+    const QString hibc = QStringLiteral("+A123BJC5D6E71G");
+    QTest::newRow("hibc-code128") << "hibc-code128" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code128 lower case") << "hibc-code128" << "a123bjc5d6e71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code39") << "hibc-code39" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code128 check a space") << "hibc-code128" << "Z5" << none << 0 << none << "+Z5 ";
+    QTest::newRow("hibc-qr") << "hibc-qr" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-datamatrix") << "hibc-datamatrix" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-pdf417") << "hibc-pdf417" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-aztec") << "hibc-aztec" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    // Deutsche Post: Interleaved 2 of 5 with the check digit weighted 4 and 9.
+    QTest::newRow("identcode") << "identcode" << "12345678901" << none << 0 << none << "123456789016";
+    QTest::newRow("identcode short") << "identcode" << "123" << none << 0 << none << "000000001236";
+    QTest::newRow("leitcode") << "leitcode" << "1234567890123" << none << 0 << none << "12345678901236";
+    QTest::newRow("dpd") << "dpd" << "%000393206219912345678101040" << none << 0 << none
+                         << "%000393206219912345678101040";
+    QTest::newRow("dpd lower case") << "dpd" << "%00039320621991234567810104a" << none << 0 << none
+                                    << "%00039320621991234567810104A";
+    // PZN: Code 39 of "-", the number and its modulo-11 check digit.
+    QTest::newRow("pzn") << "pzn" << "1234562" << none << 0 << none << "-12345626";
+    QTest::newRow("pzn short") << "pzn" << "123" << none << 0 << none << "-00001235";
+    // Code 32: the number and its check digit in base 32.
+    QTest::newRow("code32") << "code32" << "12345678" << none << 0 << none << "3PRM8N";
+    QTest::newRow("code32 short") << "code32" << "1" << none << 0 << none << "00000D";
+    QTest::newRow("code39-extended") << "code39-extended" << "Hello World!" << none << 0 << none << "Hello World!";
 }
 
 void TestZint::readsBack()
@@ -465,6 +500,42 @@ void TestZint::badDataRefusedPlainly_data()
                                  << "QR Code has no level \"Z\"; its levels are L, M, Q, H";
     QTest::newRow("size out of range") << "microqr" << "1" << none << 5 << none
                                        << "Micro QR Code has sizes 1 to 4, not 5";
+    // A wrong length is said as the lengths the symbology takes, never as
+    // "at most 0 characters".
+    QTest::newRow("dpd 3") << "dpd" << "ABC" << none << 0 << none
+                           << "DPD Code takes 28 characters; this is 3 characters";
+    QTest::newRow("dpd 27") << "dpd" << QString(27, u'1') << none << 0 << none
+                            << "DPD Code takes 28 characters; this is 27 characters";
+    QTest::newRow("dpd 30") << "dpd" << QString(30, u'1') << none << 0 << none
+                            << "DPD Code takes 28 characters; this is 30 characters";
+    QTest::newRow("vin 16") << "vin" << "1M8GDM9AXKP04278" << none << 0 << none
+                            << "Vehicle Identification Number takes 17 characters; this is 16 characters";
+    QTest::newRow("bc412 3") << "bc412" << "AB1" << none << 0 << none
+                             << "BC412 takes 7 to 18 characters; this is 3 characters";
+    QTest::newRow("auspost 9") << "auspost" << "123456789" << none << 0 << none
+                               << "Australia Post Standard takes 8, 13, 16, 18 or 23 characters; this is 9 characters";
+    QTest::newRow("auspost letter in the first 8")
+        << "auspost" << "1234567A" << none << 0 << none
+        << "Invalid character \"A\" at position 8: Australia Post Standard takes digits only in its first 8 "
+           "characters";
+    // libzint measures the length before the characters.
+    QTest::newRow("msi many letters") << "msi" << QString(32000, u'A') << none << 0 << none
+                                      << "Invalid character \"A\" at position 1: MSI Plessey takes digits only";
+    QTest::newRow("code93 emoji") << "code93" << QString::fromUtf8("A\U0001F600B") << none << 0 << none
+                                  << QString::fromUtf8("^Invalid character \"\U0001F600\" at position 2");
+    // Lengths libzint only warns about, which no reader of the standard takes.
+    QTest::newRow("postnet 6") << "postnet" << "123456" << none << 0 << none
+                               << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
+    QTest::newRow("postnet 4") << "postnet" << "1234" << none << 0 << none
+                               << "POSTNET takes 5, 9 or 11 characters; this is 4 characters";
+    QTest::newRow("planet 12") << "planet" << "123456789012" << none << 0 << none
+                               << "PLANET takes 11 or 13 characters; this is 12 characters";
+    QTest::newRow("cepnet 7") << "cepnet" << "1234567" << none << 0 << none << "CEPNet takes 8 digits; this is 7 digits";
+    // A size chosen that the data does not fit, which libzint enlarges.
+    QTest::newRow("pdf417 2 columns") << "pdf417" << QString(1500, u'A') << none << 2 << none
+                                      << "^Too long for PDF417 at size 2 data columns: at most \\d+ characters";
+    QTest::newRow("micropdf417 1 column") << "micropdf417" << QString(40, u'A') << none << 1 << none
+                                          << "^Too long for MicroPDF417 at size 1 data column: at most \\d+ characters";
     QTest::newRow("too long for any") << "qr" << QString(40000, u'1') << none << 0 << none
                                       << "^The data is longer than 32767 characters";
 }
@@ -492,6 +563,39 @@ void TestZint::badDataRefusedPlainly()
     QVERIFY2(!symbol.message.contains(QRegularExpression(QStringLiteral("(Error|Warning) \\d"))),
              qPrintable(symbol.message));
     QCOMPARE(surfaces.picSymbol().recording(), before);
+}
+
+void TestZint::mostThatFitsAtTheChosenSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("pdf417 1 column") << "pdf417" << 1;
+    QTest::newRow("pdf417 2 columns") << "pdf417" << 2;
+    QTest::newRow("micropdf417 1 column") << "micropdf417" << 1;
+    QTest::newRow("micropdf417 2 columns") << "micropdf417" << 2;
+}
+
+// The figure a refusal names holds at the size chosen: that many characters
+// draw a symbol as wide as the size's own, one more is refused.
+void TestZint::mostThatFitsAtTheChosenSize()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    const Kind& k = kind(qPrintable(name));
+    output::SymbolSurfaces surfaces;
+    QVERIFY(output::drawSymbol(surfaces, k, QStringLiteral("A"), {.symbolSize = size}).ok());
+    const int width = surfaces.picSymbol().imageWidth();
+    const output::SymbolResult refused = output::drawSymbol(surfaces, k, QString(2000, u'A'), {.symbolSize = size});
+    QVERIFY(!refused.ok());
+    const QRegularExpressionMatch most =
+        QRegularExpression(QStringLiteral("at most (\\d+) characters")).match(refused.message);
+    QVERIFY2(most.hasMatch(), qPrintable(refused.message));
+    const int count = most.captured(1).toInt();
+    QVERIFY(count > 0);
+    const output::SymbolResult fits = output::drawSymbol(surfaces, k, QString(count, u'A'), {.symbolSize = size});
+    QVERIFY2(fits.ok(), qPrintable(fits.message));
+    QCOMPARE(surfaces.picSymbol().imageWidth(), width);
+    QVERIFY(!output::drawSymbol(surfaces, k, QString(count + 1, u'A'), {.symbolSize = size}).ok());
 }
 
 void TestZint::gs1CheckDigits_data()
@@ -728,6 +832,11 @@ void TestZint::scanCheckReadsLibraryKinds_data()
     QTest::newRow("upce addon") << "upce" << "0123456" << "12345";
     QTest::newRow("gs1-128") << "gs1-128" << "[01]09501101530003[10]AB12[17]261231" << QString();
     QTest::newRow("databar-expanded") << "databar-expanded" << "[01]09501101530003[3103]001750" << QString();
+    // Read as their carriers, in the carrier's mode.
+    QTest::newRow("code39-extended") << "code39-extended" << "Hello World!" << QString();
+    QTest::newRow("hibc-code39") << "hibc-code39" << "A123BJC5D6E71" << QString();
+    QTest::newRow("code32") << "code32" << "12345678" << QString();
+    QTest::newRow("identcode") << "identcode" << "12345678901" << QString();
 }
 
 void TestZint::scanCheckReadsLibraryKinds()
@@ -774,6 +883,11 @@ void TestZint::noDecoderIsNotChecked()
     // A batch writes its files unread rather than refuse or pass them.
     QVERIFY(!verify::lineCheck(dotcode));
     QVERIFY(verify::lineCheck(kind("qr")));
+    // Decoders read a composite's linear part and Codablock F's rows apart,
+    // never the whole: a part read is no check of the symbol.
+    for (const Kind& k : kinds())
+        if (ZBarcode_Cap(k.id, ZINT_CAP_COMPOSITE) || k.id == BARCODE_CODABLOCKF || k.id == BARCODE_HIBC_BLOCKF)
+            QVERIFY2(!k.decoder, k.title);
 }
 
 QTEST_MAIN(TestZint)
