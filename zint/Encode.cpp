@@ -541,7 +541,8 @@ QString lengthsTaken(const QString& message)
     if (!message.contains(QLatin1String("wrong length"), Qt::CaseInsensitive) &&
         !message.contains(QLatin1String("length is not standard"), Qt::CaseInsensitive))
         return {};
-    static const QRegularExpression named(QStringLiteral("\\(([^()]*\\d[^()]*(?:characters|digits)[^()]*)\\)"));
+    static const QRegularExpression named(
+        QStringLiteral("\\(([^()]*\\d[^()]*(?:characters|digits)[^()]*)\\)"));
     QString lengths;
     for (auto it = named.globalMatch(message); it.hasNext();)
         lengths = it.next().captured(1);
@@ -555,9 +556,12 @@ QString lengthsTaken(const QString& message)
 
 QString lengthRefused(const Kind& kind, const Prepared& prepared, const QString& lengths)
 {
-    const QString unit = lengths.endsWith(QLatin1String("digits")) ? QStringLiteral("digits")
-                                                                     : QStringLiteral("characters");
-    return QStringLiteral("%1 takes %2; this is %3 %4").arg(title(kind), lengths).arg(prepared.data.size()).arg(unit);
+    const QString unit =
+        lengths.endsWith(QLatin1String("digits")) ? QStringLiteral("digits") : QStringLiteral("characters");
+    return QStringLiteral("%1 takes %2; this is %3 %4")
+        .arg(title(kind), lengths)
+        .arg(prepared.data.size())
+        .arg(unit);
 }
 
 QString tooLong(const Kind& kind, const Prepared& prepared, const Options& options, const QString& message)
@@ -585,9 +589,10 @@ QString tooLong(const Kind& kind, const Prepared& prepared, const Options& optio
         first.data.truncate(first.data.front().isHighSurrogate() ? 2 : 1);
         SymbolPtr symbol = configured(kind, first, options);
         const QByteArray bytes = first.data.toUtf8();
-        const int code = symbol ? ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                                  int(bytes.size()))
-                                : ZINT_ERROR_MEMORY;
+        const int code =
+            symbol ? ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                     int(bytes.size()))
+                   : ZINT_ERROR_MEMORY;
         if (code >= ZINT_ERROR && code != ZINT_ERROR_TOO_LONG && code != ZINT_ERROR_MEMORY)
             return plainError(kind, first, options, code, QString::fromUtf8(symbol->errtxt));
         return QStringLiteral("Too long for %1").arg(where);
@@ -641,7 +646,8 @@ QString plainError(const Kind& kind, const Prepared& prepared, const Options& op
         return tooLong(kind, prepared, options, message);
     // A set that holds for the first characters alone, as Australia Post's
     // DPID: "Invalid character in DPID (first 8 characters) (digits only)".
-    static const QRegularExpression firstPart(QStringLiteral("\\(first (\\d+) characters\\) \\(([^()]*) only\\)"));
+    static const QRegularExpression firstPart(
+        QStringLiteral("\\(first (\\d+) characters\\) \\(([^()]*) only\\)"));
     if (const QRegularExpressionMatch m = firstPart.match(message); m.hasMatch()) {
         const qsizetype count = m.captured(1).toInt();
         const qsizetype bad =
@@ -661,10 +667,11 @@ QString plainError(const Kind& kind, const Prepared& prepared, const Options& op
         if (bad >= 0 && bad < prepared.data.size()) {
             static const QRegularExpression set(QStringLiteral("\\(([^()]*)\\)"));
             const QRegularExpressionMatch m = set.match(message);
-            return m.hasMatch() ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
-                                      .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(1))
-                                : QStringLiteral("Invalid character %1 %2 for %3")
-                                      .arg(charNameAt(prepared.data, bad), at(bad), title(kind));
+            return m.hasMatch()
+                       ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
+                             .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(1))
+                       : QStringLiteral("Invalid character %1 %2 for %3")
+                             .arg(charNameAt(prepared.data, bad), at(bad), title(kind));
         }
     }
     if (message.isEmpty())
