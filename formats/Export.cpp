@@ -75,6 +75,42 @@ Encoded encodeSvg(const draw::Surface& surface, const ExportSettings& settings, 
     return {svgFile(surface, plan.moduleMm, plan.sizeMm, recolour(settings)), {}};
 }
 
+// Qt sets a PDF page in whole points, its drawing hung from the page's top
+// edge. The page is made the symbol's exact size by its media box alone: the
+// box keeps the top edge and ends at the symbol's width and height, written
+// in the bytes the whole-point box took so that no offset in the file moves.
+// Unchanged where the box is not as Qt writes it.
+QByteArray withExactPage(QByteArray pdf, const QSizeF& points)
+{
+    static const QByteArray key = QByteArrayLiteral("/MediaBox [");
+    const qsizetype start = pdf.indexOf(key);
+    if (start < 0 || pdf.indexOf(key, start + 1) >= 0)
+        return pdf;
+    const qsizetype from = start + key.size();
+    const qsizetype end = pdf.indexOf(']', from);
+    if (end < 0)
+        return pdf;
+    const QList<QByteArray> box = pdf.mid(from, end - from).split(' ');
+    bool ok = box.size() == 4;
+    double whole[4] = {};
+    for (qsizetype i = 0; ok && i < 4; ++i)
+        whole[i] = box[i].toDouble(&ok);
+    if (!ok || whole[0] != 0 || whole[1] != 0 || points.width() > whole[2] || points.height() > whole[3])
+        return pdf;
+    const qsizetype room = end - from;
+    for (int decimals = 6; decimals >= 0; --decimals) {
+        QByteArray exact = QByteArray::number(0) + ' ' +
+                           QByteArray::number(whole[3] - points.height(), 'f', decimals) + ' ' +
+                           QByteArray::number(points.width(), 'f', decimals) + ' ' +
+                           QByteArray::number(whole[3], 'f', 0);
+        if (exact.size() <= room) {
+            pdf.replace(from, room, exact.leftJustified(room, ' '));
+            return pdf;
+        }
+    }
+    return pdf;
+}
+
 Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, const ExportPlan& plan)
 {
     QByteArray bytes;
@@ -84,16 +120,17 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     writer.setResolution(kPdfDotsPerInch);
     writer.setTitle(surface.description());
     writer.setCreator(QStringLiteral("Barcode Generator"));
-    // A PDF page is a whole number of points; rounding up keeps the symbol whole.
-    const QSize points(int(std::ceil(plan.sizeMm.width() / kMmPerInch * kPointsPerInch - 1e-9)),
-                       int(std::ceil(plan.sizeMm.height() / kMmPerInch * kPointsPerInch - 1e-9)));
+    // Qt's page is a whole number of points: rounded up to hold the symbol,
+    // then cut to its exact size.
+    const QSizeF exact = plan.sizeMm / kMmPerInch * kPointsPerInch;
+    const QSize points(int(std::ceil(exact.width() - 1e-9)), int(std::ceil(exact.height() - 1e-9)));
     const QPageSize page(points, QString(), QPageSize::ExactMatch);
     if (!writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
         return {{}, QStringLiteral("The PDF page could not be set to the size of the symbol.")};
     QPainter painter;
     if (!painter.begin(&writer))
         return {{}, QStringLiteral("The PDF drawing could not be started.")};
-    // The page runs past the symbol by the rounding: the background covers it too.
+    // The background fills the whole-point page, past the media box as well.
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
     const double dotsPerModule = plan.moduleMm / kMmPerInch * kPdfDotsPerInch;
@@ -101,7 +138,7 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
     if (!painter.end())
         return {{}, QStringLiteral("The PDF could not be completed.")};
-    return {bytes, {}};
+    return {withExactPage(bytes, exact), {}};
 }
 
 // The picture's pixels index this palette of the chosen colours, by ink.
