@@ -97,6 +97,8 @@ class TestZint : public QObject {
     void quietZones_data();
     void quietZones();
     void retailStandardProportions();
+    void digitsInsideThePicture_data();
+    void digitsInsideThePicture();
     void badDataRefusedPlainly_data();
     void badDataRefusedPlainly();
     void mostThatFitsAtTheChosenSize_data();
@@ -423,6 +425,43 @@ void TestZint::retailStandardProportions()
     // The digits sit below the short bars and above the picture's foot.
     QVERIFY(testing::anyDark(image, QRect(20, 70, 40, image.height() - 70)));
     QVERIFY(image.height() > 74);
+}
+
+void TestZint::digitsInsideThePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("addon");
+    const QString none;
+    QTest::newRow("ean13") << "ean13" << "590123412345" << none;
+    QTest::newRow("ean13 addon") << "ean13" << "590123412345" << "12";
+    QTest::newRow("isbn addon") << "isbn" << "978-0-306-40615-7" << "51995";
+    QTest::newRow("upca") << "upca" << "01234567890" << none;
+    QTest::newRow("upca addon") << "upca" << "01234567890" << "12345";
+    QTest::newRow("upce") << "upce" << "0123456" << none;
+    QTest::newRow("upce addon") << "upce" << "0123456" << "12";
+    QTest::newRow("ean8 addon") << "ean8" << "5901234" << "12";
+}
+
+// The digit printed left of an EAN or UPC symbol sits in its quiet zone,
+// whole: no ink in the picture's outer columns, where a picture set beside
+// another would cut it, at one pixel a module or more.
+void TestZint::digitsInsideThePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(QString, addon);
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    for (int pixels : {1, 3}) {
+        const output::Rendered picture = output::render(*symbol.surface, atPixels(pixels));
+        QVERIFY(picture.ok());
+        const QImage& image = picture.image;
+        QVERIFY2(!testing::anyDark(image, QRect(0, 0, pixels, image.height())), qPrintable(QString::number(pixels)));
+        QVERIFY2(!testing::anyDark(image, QRect(image.width() - pixels, 0, pixels, image.height())),
+                 qPrintable(QString::number(pixels)));
+    }
 }
 
 void TestZint::badDataRefusedPlainly_data()

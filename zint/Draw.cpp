@@ -228,7 +228,7 @@ void drawCircles(draw::Surface& surface, const zint_vector_circle* circle)
     }
 }
 
-void drawTexts(draw::Surface& surface, const zint_vector_string* string)
+void drawTexts(draw::Surface& surface, const zint_vector_string* string, int pictureWidth)
 {
     // Each text at libzint's size (its height in modules), its baseline where
     // libzint puts it, centred, left- or right-aligned on its x as it says.
@@ -241,6 +241,10 @@ void drawTexts(draw::Surface& surface, const zint_vector_string* string)
             left = string->x;
         else if (string->halign == 2)
             left = string->x - width;
+        // Our font's digits are wider than libzint reckons: the digit set
+        // left (or right) of an EAN or UPC symbol, aligned to the picture's
+        // edge, would run past it and be cut. It stays a module inside.
+        left = std::clamp(left, 1.0, std::max(1.0, pictureWidth - 1.0 - width));
         surface.setCurrentX(left);
         surface.setCurrentY(string->y - ascent(surface.Font()));
         surface.Print(text);
@@ -280,7 +284,7 @@ void drawEncoding(draw::Surface& surface, const Encoding& encoding)
         drawRectangles(surface, symbol.vector->rectangles);
         drawHexagons(surface, symbol.vector->hexagons);
         drawCircles(surface, symbol.vector->circles);
-        drawTexts(surface, symbol.vector->strings);
+        drawTexts(surface, symbol.vector->strings, size.width());
         break;
     }
     surface.setDescription(encoding.reading);
