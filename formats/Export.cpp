@@ -57,11 +57,39 @@ int inkOf(QRgb recorded)
     return 255 - qGray(recorded);
 }
 
-// Vector output is recoloured as it is drawn, by the same palette as the pixels.
+// A colour that is no shade of grey is a symbol's own (Ultracode's cyan,
+// magenta, green, ...): merged into the ink's greys, green and magenta became
+// one grey and the symbol no symbol.
+bool isChromatic(QRgb colour)
+{
+    return qRed(colour) != qGreen(colour) || qGreen(colour) != qBlue(colour);
+}
+
+bool hasColours(const draw::Surface& surface)
+{
+    const std::shared_ptr<const draw::Recording> recording = surface.recording();
+    if (!recording)
+        return false;
+    return std::ranges::any_of(recording->ops.list, [](const draw::Ops::Op& op) {
+        if (const auto* line = std::get_if<draw::Ops::Line>(&op))
+            return isChromatic(line->colour);
+        if (const auto* box = std::get_if<draw::Ops::Box>(&op))
+            return isChromatic(box->fill) || isChromatic(box->outline);
+        if (const auto* polygon = std::get_if<draw::Ops::Polygon>(&op))
+            return isChromatic(polygon->colour);
+        if (const auto* ellipse = std::get_if<draw::Ops::Ellipse>(&op))
+            return isChromatic(ellipse->colour);
+        return false;
+    });
+}
+
+// Vector output is recoloured as it is drawn, by the same palette as the
+// pixels; a symbol's own colours are kept.
 draw::Surface::Recolour recolour(const ExportSettings& settings)
 {
     return [colours = palette(settings)](QRgb recorded) {
-        return QColor::fromRgba(colours[size_t(inkOf(recorded))]);
+        return isChromatic(recorded) ? QColor::fromRgb(recorded)
+                                     : QColor::fromRgba(colours[size_t(inkOf(recorded))]);
     };
 }
 
@@ -287,6 +315,21 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
                             .arg(p.sizePixels.width())
                             .arg(p.sizePixels.height())};
     };
+    // A symbol in colours is drawn in them, the ink and the paper in the
+    // chosen pair: no palette of ink levels holds them.
+    if (hasColours(surface)) {
+        QImage image(p.sizePixels, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image.isNull())
+            return outOfMemory();
+        image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
+        painter.end();
+        image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
+        image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
+        return {image, {}};
+    }
     // Drawn in the recorded shades on white; then every pixel becomes its ink
     // level, an index into the palette of the chosen colours: antialiased label
     // edges blend into the chosen pair exactly as they did into black and white,

@@ -17,7 +17,9 @@
 #include "zint/Symbols.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -97,6 +99,7 @@ class TestZint : public QObject {
     void quietZones_data();
     void quietZones();
     void retailStandardProportions();
+    void ultracodeInItsColours();
     void digitsInsideThePicture_data();
     void digitsInsideThePicture();
     void badDataRefusedPlainly_data();
@@ -462,6 +465,60 @@ void TestZint::digitsInsideThePicture()
         QVERIFY2(!testing::anyDark(image, QRect(image.width() - pixels, 0, pixels, image.height())),
                  qPrintable(QString::number(pixels)));
     }
+}
+
+// The colours of every pixel, or of every fill an SVG names.
+std::set<QRgb> coloursOf(const QImage& image)
+{
+    std::set<QRgb> colours;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return colours;
+}
+
+// Ultracode is a symbol of colours: each written in them, none merged into
+// the greys of black ink (green and magenta were both grey 127).
+void TestZint::ultracodeInItsColours()
+{
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol =
+        output::drawSymbol(surfaces, kind("ultracode"), QStringLiteral("Ultracode 2026 colours"), {});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    const std::set<QRgb> expected = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(0, 255, 0),
+                                     qRgb(0, 255, 255), qRgb(255, 0, 255),   qRgb(255, 255, 0)};
+    for (output::Format format : {output::Format::Png, output::Format::Bmp, output::Format::Tiff}) {
+        output::ExportSettings settings = atPixels(2);
+        settings.format = format;
+        const output::Encoded file = output::encode(*symbol.surface, settings);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(coloursOf(QImage::fromData(file.bytes)), expected);
+    }
+    output::ExportSettings svg = atPixels(2);
+    svg.format = output::Format::Svg;
+    const output::Encoded svgFile = output::encode(*symbol.surface, svg);
+    QVERIFY(svgFile.ok());
+    std::set<QRgb> fills;
+    static const QRegularExpression fill(QStringLiteral("fill=\"(#[0-9a-fA-F]{6})\""));
+    for (auto it = fill.globalMatch(QString::fromUtf8(svgFile.bytes)); it.hasNext();)
+        fills.insert(QColor::fromString(it.next().captured(1)).rgb());
+    QCOMPARE(fills, expected);
+    QCOMPARE(coloursOf(svgPicture(*symbol.surface, 2)), expected);
+    // The PDF drawn again without smoothing, at 4 dots a module.
+    output::ExportSettings pdf = atPixels(2);
+    pdf.format = output::Format::Pdf;
+    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    QVERIFY(pdfFile.ok());
+    QTemporaryDir dir;
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("u.pdf")), pdfFile.bytes));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QString::number(25.4 / 0.254 * 4), QStringLiteral("-aa"),
+                                QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                QStringLiteral("-png"), QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("u.pdf")),
+                                dir.filePath(QStringLiteral("u"))}),
+             0);
+    QCOMPARE(coloursOf(QImage(dir.filePath(QStringLiteral("u.png")))), expected);
 }
 
 void TestZint::badDataRefusedPlainly_data()
