@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -80,6 +81,61 @@ bool hasColours(const draw::Surface& surface)
         if (const auto* ellipse = std::get_if<draw::Ops::Ellipse>(&op))
             return isChromatic(ellipse->colour);
         return false;
+    });
+}
+
+// The rectangle a polygon is when its sides are upright and level.
+std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return std::nullopt;
+    }
+    return QRectF(corners[0], corners[2]).normalized();
+}
+
+// A rectangle between modules (a postal bar of its standard's height) is
+// rounded to the file's own pixels, in ink: smoothed, its foot would be a row
+// of grey, and at a pixel a module the window's picture rounds it to a module.
+class PixelTarget : public draw::PainterTarget {
+  public:
+    explicit PixelTarget(QPainter& painter) : PainterTarget(painter), m_painter(painter) {}
+    void polygon(std::span<const QPointF> corners, const QColor& colour) override
+    {
+        const std::optional<QRectF> rectangle = uprightRectangle(corners);
+        if (!rectangle) {
+            PainterTarget::polygon(corners, colour);
+            return;
+        }
+        const QRectF device = m_painter.transform().mapRect(*rectangle);
+        const int left = int(std::lround(device.left()));
+        const int top = int(std::lround(device.top()));
+        const QRect pixels(left, top, int(std::lround(device.right())) - left,
+                           int(std::lround(device.bottom())) - top);
+        m_painter.save();
+        m_painter.resetTransform();
+        m_painter.fillRect(pixels, colour);
+        m_painter.restore();
+    }
+
+  private:
+    QPainter& m_painter;
+};
+
+bool hasRectanglesBetweenModules(const draw::Surface& surface)
+{
+    const std::shared_ptr<const draw::Recording> recording = surface.recording();
+    if (!recording)
+        return false;
+    const draw::Ops& ops = recording->ops;
+    return std::ranges::any_of(ops.list, [&ops](const draw::Ops::Op& op) {
+        const auto* polygon = std::get_if<draw::Ops::Polygon>(&op);
+        return polygon && uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
+                                                                    size_t(polygon->count)));
     });
 }
 
@@ -324,7 +380,8 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
+        PixelTarget target(painter);
+        surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
         painter.end();
         image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
         image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
@@ -343,7 +400,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         }
     }
     QImage image;
-    if (scale == 1) {
+    if (scale == 1 && !hasRectanglesBetweenModules(surface)) {
         // At a pixel a module the picture is the window's own, label pixels
         // included: the command line's default size hands out what Copy and
         // File Save do.
@@ -355,7 +412,8 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)));
+        PixelTarget target(painter);
+        surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)));
     }
     QImage indexed(p.sizePixels, QImage::Format_Indexed8);
     if (indexed.isNull() || image.isNull())

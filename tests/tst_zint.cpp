@@ -100,6 +100,8 @@ class TestZint : public QObject {
     void quietZones();
     void retailStandardProportions();
     void ultracodeInItsColours();
+    void postalBarsAtTheirHeights_data();
+    void postalBarsAtTheirHeights();
     void digitsInsideThePicture_data();
     void digitsInsideThePicture();
     void badDataRefusedPlainly_data();
@@ -521,6 +523,88 @@ void TestZint::ultracodeInItsColours()
     QCOMPARE(coloursOf(QImage(dir.filePath(QStringLiteral("u.png")))), expected);
 }
 
+// The heights of the dark runs down every column, in pixels.
+std::set<int> runHeights(const QImage& image)
+{
+    std::set<int> heights;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            if (y < image.height() && testing::isDark(image.pixel(x, y))) {
+                ++run;
+            } else if (run > 0) {
+                heights.insert(run);
+                run = 0;
+            }
+        }
+    }
+    return heights;
+}
+
+void TestZint::postalBarsAtTheirHeights_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QList<double>>("modules"); // each bar's height, as libzint sets them by the standard
+    QTest::newRow("auspost") << "auspost" << "12345678" << QList<double>{10, 6.3, 2.6};
+    QTest::newRow("postnet") << "postnet" << "12345" << QList<double>{5.375, 2.15};
+    QTest::newRow("rm4scc") << "rm4scc" << "W1J0TR01" << QList<double>{8.49331, 5.32913, 2.16496};
+}
+
+// Postal bars were rounded to whole modules (Australia Post's 10, 6.3 and
+// 2.6 became 11, 7 and 3): each file draws them at their heights, a pixel
+// file rounded at its own pixels, here 10 a module.
+void TestZint::postalBarsAtTheirHeights()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(QList<double>, modules);
+    constexpr int k = 10;
+    std::set<int> expected;
+    for (double h : modules)
+        expected.insert(int(std::lround(h * k)));
+    const auto near = [&expected](const std::set<int>& measured, int tolerance) {
+        for (int h : measured)
+            if (std::ranges::none_of(expected, [&](int e) { return std::abs(h - e) <= tolerance; }))
+                return false;
+        for (int e : expected)
+            if (std::ranges::none_of(measured, [&](int h) { return std::abs(h - e) <= tolerance; }))
+                return false;
+        return true;
+    };
+    const auto show = [](const std::set<int>& heights) {
+        QStringList list;
+        for (int h : heights)
+            list << QString::number(h);
+        return list.join(u' ');
+    };
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    // The pixel file: each edge rounded to its pixels, in ink alone.
+    const output::Rendered picture = output::render(*symbol.surface, atPixels(k));
+    QVERIFY(picture.ok());
+    const std::set<int> png = runHeights(picture.image);
+    QVERIFY2(near(png, 1), qPrintable(show(png)));
+    QVERIFY(coloursOf(picture.image) == (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    // The SVG and the PDF, drawn again at 10 pixels a module.
+    const std::set<int> svg = runHeights(svgPicture(*symbol.surface, k));
+    QVERIFY2(near(svg, 1), qPrintable(show(svg)));
+    output::ExportSettings pdf = atPixels(1);
+    pdf.format = output::Format::Pdf;
+    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    QVERIFY(pdfFile.ok());
+    QTemporaryDir dir;
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("p.pdf")), pdfFile.bytes));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QString::number(25.4 / 0.254 * k), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("p.pdf")),
+                                dir.filePath(QStringLiteral("p"))}),
+             0);
+    const std::set<int> pdfHeights = runHeights(QImage(dir.filePath(QStringLiteral("p.png"))));
+    QVERIFY2(near(pdfHeights, 1), qPrintable(show(pdfHeights)));
+}
+
 void TestZint::badDataRefusedPlainly_data()
 {
     QTest::addColumn<QString>("name");
@@ -831,7 +915,8 @@ void TestZint::modulesSetAsAPainterFillsThem_data()
     QTest::addColumn<int>("pixels");
     QTest::newRow("qr 3") << "qr" << "modules as painted" << 3;
     QTest::newRow("pdf417 2") << "pdf417" << "rows of modules as painted" << 2;
-    QTest::newRow("postnet 4") << "postnet" << "12345" << 4;
+    // Postal bars of whole modules (POSTNET's are not: drawn at their heights).
+    QTest::newRow("daft 4") << "daft" << "FADTFADT" << 4;
     QTest::newRow("code16k 5") << "code16k" << "stacked 16K" << 5;
 }
 

@@ -42,6 +42,11 @@ int whole(double v)
     return int(std::lround(v));
 }
 
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-4;
+}
+
 // The baseline below a text's top, as the surface's texts are set at 96 dots
 // per inch.
 double ascent(const QFont& font)
@@ -65,7 +70,20 @@ void drawRectangles(draw::Surface& surface, const zint_vector_rect* rect)
         const int y2 = whole(rect->y + rect->height) - 1;
         const int x = whole(rect->x);
         const int count = whole(rect->x + rect->width) - x;
-        if (count <= 0 || y2 < y1)
+        if (count <= 0)
+            continue;
+        // A bar whose top or foot lies between modules (a postal bar) keeps
+        // its exact height; its width stays whole modules, as every bar's.
+        if (!isWhole(rect->y) || !isWhole(rect->y + rect->height)) {
+            send();
+            const double top = rect->y;
+            const double bottom = rect->y + rect->height;
+            const std::array<QPointF, 4> corners = {QPointF(x, top), QPointF(x + count, top),
+                                                    QPointF(x + count, bottom), QPointF(x, bottom)};
+            surface.Polygon(corners, colourOf(rect->colour));
+            continue;
+        }
+        if (y2 < y1)
             continue;
         if (y1 != top)
             send();

@@ -914,11 +914,17 @@ Encoding encode(const Kind& kind, const QString& data, const Options& options, b
     if (!symbol)
         return refused(QStringLiteral("There is not enough memory to encode the data"));
     const QByteArray bytes = prepared.data.toUtf8();
-    const bool bitmap = drawnFromBitmap(kind);
+    bool bitmap = drawnFromBitmap(kind);
     int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                int(bytes.size()));
     if (const QString why = refusedWarning(kind, prepared, options, code, symbol->errtxt); !why.isEmpty())
         return refused(why);
+    // Postal bars stand at heights of their standard that are no whole number
+    // of modules (Australia Post's 10, 6.3 and 2.6): the bitmap rounded them
+    // to whole modules, 7 % short to 15 % long. Its vector layout keeps them
+    // for every writer to draw at its own resolution.
+    if (code < ZINT_ERROR && bitmap && kind.group == Group::Postal && wholeRowHeights(*symbol).empty())
+        bitmap = false;
     const int quietZone = gridQuietZone(kind.id);
     if (code < ZINT_ERROR && fromGrid && bitmap && quietZone >= 0) {
         result.rowHeights = wholeRowHeights(*symbol);
