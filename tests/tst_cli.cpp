@@ -1935,6 +1935,17 @@ void TestCli::badDataForEachFamily_data()
                                                       QStringLiteral("-d"), QString(200, QChar(u'M'))}
                                        << "";
     QTest::newRow("POSTNET letter") << args("-t|postnet|-d|12A45") << "";
+    // Lengths libzint only warns about were written; a size it enlarged too.
+    QTest::newRow("POSTNET of 6 digits")
+        << args("-t|postnet|-d|123456") << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
+    QTest::newRow("CEPNet of 7 digits") << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
+    QTest::newRow("PDF417 too long for 2 columns")
+        << QStringList{QStringLiteral("-t"), QStringLiteral("pdf417"), QStringLiteral("--symbol-size"),
+                       QStringLiteral("2"), QStringLiteral("-d"), QString(1500, QChar(u'P'))}
+        << "";
+    QTest::newRow("MicroPDF417 too long for 1 column")
+        << args("-t|micropdf417|--symbol-size|1|-d|MICROPDF417 DATA FOR MORE THAN ONE COLUMN") << "";
+    QTest::newRow("DPD of 3 characters") << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
     QTest::newRow("Aztec too long for its size")
         << args("-t|aztec|--symbol-size|1|-d|AZTEC CODE TOO LONG 1234567890") << "";
     QTest::newRow("empty data, QR Code")
