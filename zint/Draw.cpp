@@ -262,7 +262,8 @@ void drawTexts(draw::Surface& surface, const zint_vector_string* string, int pic
         // Our font's digits are wider than libzint reckons: the digit set
         // left (or right) of an EAN or UPC symbol, aligned to the picture's
         // edge, would run past it and be cut. It stays a module inside.
-        left = std::clamp(left, 1.0, std::max(1.0, pictureWidth - 1.0 - width));
+        if (width <= pictureWidth - 2)
+            left = std::clamp(left, 1.0, pictureWidth - 1.0 - width);
         surface.setCurrentX(left);
         surface.setCurrentY(string->y - ascent(surface.Font()));
         surface.Print(text);
