@@ -67,7 +67,7 @@ const Known kKnown[] = {
      "Any text, several lines", k2D | Ecc | SymbolSize, nullptr},
     {BARCODE_CODEONE, "codeone", "Code One", Group::TwoD, "Matrix with a central finder bar",
      "Any text, several lines", k2D | SymbolSize, nullptr},
-    {BARCODE_ULTRA, "ultracode", "Ultracode", Group::TwoD, "Colour matrix symbol: files in its colours, the window in greys",
+    {BARCODE_ULTRA, "ultracode", "Ultracode", Group::TwoD, "Colour matrix symbol of six colours",
      "Any text, several lines", k2D | Ecc, nullptr},
     {BARCODE_RMQR, "rmqr", "Rectangular Micro QR Code", Group::TwoD, "QR Code in a long, low rectangle",
      "Text up to about 360 characters", k2D | SymbolSize, nullptr},
