@@ -156,7 +156,7 @@ const Known kKnown[] = {
     {BARCODE_MAILMARK, "mailmark", "Royal Mail Mailmark", Group::Postal, "UK 4-state Mailmark",
      "22 or 26 characters as Royal Mail issues them"},
     {BARCODE_AUSPOST, "auspost", "Australia Post Standard", Group::Postal, "Australia Post 4-state customer code",
-     "8, 13 or 16 digits, or 23 characters with letters"},
+     "8, 13, 16, 18 or 23 characters, the first 8 digits"},
     {BARCODE_AUSREPLY, "ausreply", "Australia Post Reply Paid", Group::Postal, "Australia Post reply paid", "8 digits"},
     {BARCODE_AUSROUTE, "ausroute", "Australia Post Routing", Group::Postal, "Australia Post routing", "8 digits"},
     {BARCODE_AUSREDIRECT, "ausredirect", "Australia Post Redirection", Group::Postal, "Australia Post redirection",
