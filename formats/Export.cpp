@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -57,11 +58,94 @@ int inkOf(QRgb recorded)
     return 255 - qGray(recorded);
 }
 
-// Vector output is recoloured as it is drawn, by the same palette as the pixels.
+// A colour that is no shade of grey is a symbol's own (Ultracode's cyan,
+// magenta, green, ...): merged into the ink's greys, green and magenta became
+// one grey and the symbol no symbol.
+bool isChromatic(QRgb colour)
+{
+    return qRed(colour) != qGreen(colour) || qGreen(colour) != qBlue(colour);
+}
+
+bool hasColours(const draw::Surface& surface)
+{
+    const std::shared_ptr<const draw::Recording> recording = surface.recording();
+    if (!recording)
+        return false;
+    return std::ranges::any_of(recording->ops.list, [](const draw::Ops::Op& op) {
+        if (const auto* line = std::get_if<draw::Ops::Line>(&op))
+            return isChromatic(line->colour);
+        if (const auto* box = std::get_if<draw::Ops::Box>(&op))
+            return isChromatic(box->fill) || isChromatic(box->outline);
+        if (const auto* polygon = std::get_if<draw::Ops::Polygon>(&op))
+            return isChromatic(polygon->colour);
+        if (const auto* ellipse = std::get_if<draw::Ops::Ellipse>(&op))
+            return isChromatic(ellipse->colour);
+        return false;
+    });
+}
+
+// The rectangle a polygon is when its sides are upright and level.
+std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return std::nullopt;
+    }
+    return QRectF(corners[0], corners[2]).normalized();
+}
+
+// A rectangle between modules (a postal bar of its standard's height) is
+// rounded to the file's own pixels, in ink: smoothed, its foot would be a row
+// of grey, and at a pixel a module the window's picture rounds it to a module.
+class PixelTarget : public draw::PainterTarget {
+  public:
+    explicit PixelTarget(QPainter& painter) : PainterTarget(painter), m_painter(painter) {}
+    void polygon(std::span<const QPointF> corners, const QColor& colour) override
+    {
+        const std::optional<QRectF> rectangle = uprightRectangle(corners);
+        if (!rectangle) {
+            PainterTarget::polygon(corners, colour);
+            return;
+        }
+        const QRectF device = m_painter.transform().mapRect(*rectangle);
+        const int left = int(std::lround(device.left()));
+        const int top = int(std::lround(device.top()));
+        const QRect pixels(left, top, int(std::lround(device.right())) - left,
+                           int(std::lround(device.bottom())) - top);
+        m_painter.save();
+        m_painter.resetTransform();
+        m_painter.fillRect(pixels, colour);
+        m_painter.restore();
+    }
+
+  private:
+    QPainter& m_painter;
+};
+
+bool hasRectanglesBetweenModules(const draw::Surface& surface)
+{
+    const std::shared_ptr<const draw::Recording> recording = surface.recording();
+    if (!recording)
+        return false;
+    const draw::Ops& ops = recording->ops;
+    return std::ranges::any_of(ops.list, [&ops](const draw::Ops::Op& op) {
+        const auto* polygon = std::get_if<draw::Ops::Polygon>(&op);
+        return polygon && uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
+                                                                    size_t(polygon->count)));
+    });
+}
+
+// Vector output is recoloured as it is drawn, by the same palette as the
+// pixels; a symbol's own colours are kept.
 draw::Surface::Recolour recolour(const ExportSettings& settings)
 {
     return [colours = palette(settings)](QRgb recorded) {
-        return QColor::fromRgba(colours[size_t(inkOf(recorded))]);
+        return isChromatic(recorded) ? QColor::fromRgb(recorded)
+                                     : QColor::fromRgba(colours[size_t(inkOf(recorded))]);
     };
 }
 
@@ -75,6 +159,42 @@ Encoded encodeSvg(const draw::Surface& surface, const ExportSettings& settings, 
     return {svgFile(surface, plan.moduleMm, plan.sizeMm, recolour(settings)), {}};
 }
 
+// Qt sets a PDF page in whole points, its drawing hung from the page's top
+// edge. The page is made the symbol's exact size by its media box alone: the
+// box keeps the top edge and ends at the symbol's width and height, written
+// in the bytes the whole-point box took so that no offset in the file moves.
+// Unchanged where the box is not as Qt writes it.
+QByteArray withExactPage(QByteArray pdf, const QSizeF& points)
+{
+    static const QByteArray key = QByteArrayLiteral("/MediaBox [");
+    const qsizetype start = pdf.indexOf(key);
+    if (start < 0 || pdf.indexOf(key, start + 1) >= 0)
+        return pdf;
+    const qsizetype from = start + key.size();
+    const qsizetype end = pdf.indexOf(']', from);
+    if (end < 0)
+        return pdf;
+    const QList<QByteArray> box = pdf.mid(from, end - from).split(' ');
+    bool ok = box.size() == 4;
+    double whole[4] = {};
+    for (qsizetype i = 0; ok && i < 4; ++i)
+        whole[i] = box[i].toDouble(&ok);
+    if (!ok || whole[0] != 0 || whole[1] != 0 || points.width() > whole[2] || points.height() > whole[3])
+        return pdf;
+    const qsizetype room = end - from;
+    for (int decimals = 6; decimals >= 0; --decimals) {
+        QByteArray exact = QByteArray::number(0) + ' ' +
+                           QByteArray::number(whole[3] - points.height(), 'f', decimals) + ' ' +
+                           QByteArray::number(points.width(), 'f', decimals) + ' ' +
+                           QByteArray::number(whole[3], 'f', 0);
+        if (exact.size() <= room) {
+            pdf.replace(from, room, exact.leftJustified(room, ' '));
+            return pdf;
+        }
+    }
+    return pdf;
+}
+
 Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, const ExportPlan& plan)
 {
     QByteArray bytes;
@@ -84,16 +204,17 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     writer.setResolution(kPdfDotsPerInch);
     writer.setTitle(surface.description());
     writer.setCreator(QStringLiteral("Barcode Generator"));
-    // A PDF page is a whole number of points; rounding up keeps the symbol whole.
-    const QSize points(int(std::ceil(plan.sizeMm.width() / kMmPerInch * kPointsPerInch - 1e-9)),
-                       int(std::ceil(plan.sizeMm.height() / kMmPerInch * kPointsPerInch - 1e-9)));
+    // Qt's page is a whole number of points: rounded up to hold the symbol,
+    // then cut to its exact size.
+    const QSizeF exact = plan.sizeMm / kMmPerInch * kPointsPerInch;
+    const QSize points(int(std::ceil(exact.width() - 1e-9)), int(std::ceil(exact.height() - 1e-9)));
     const QPageSize page(points, QString(), QPageSize::ExactMatch);
     if (!writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
         return {{}, QStringLiteral("The PDF page could not be set to the size of the symbol.")};
     QPainter painter;
     if (!painter.begin(&writer))
         return {{}, QStringLiteral("The PDF drawing could not be started.")};
-    // The page runs past the symbol by the rounding: the background covers it too.
+    // The background fills the whole-point page, past the media box as well.
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
     const double dotsPerModule = plan.moduleMm / kMmPerInch * kPdfDotsPerInch;
@@ -101,7 +222,7 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
     if (!painter.end())
         return {{}, QStringLiteral("The PDF could not be completed.")};
-    return {bytes, {}};
+    return {withExactPage(bytes, exact), {}};
 }
 
 // The picture's pixels index this palette of the chosen colours, by ink.
@@ -250,6 +371,22 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
                             .arg(p.sizePixels.width())
                             .arg(p.sizePixels.height())};
     };
+    // A symbol in colours is drawn in them, the ink and the paper in the
+    // chosen pair: no palette of ink levels holds them.
+    if (hasColours(surface)) {
+        QImage image(p.sizePixels, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (image.isNull())
+            return outOfMemory();
+        image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        PixelTarget target(painter);
+        surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
+        painter.end();
+        image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
+        image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
+        return {image, {}};
+    }
     // Drawn in the recorded shades on white; then every pixel becomes its ink
     // level, an index into the palette of the chosen colours: antialiased label
     // edges blend into the chosen pair exactly as they did into black and white,
@@ -263,7 +400,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         }
     }
     QImage image;
-    if (scale == 1) {
+    if (scale == 1 && !hasRectanglesBetweenModules(surface)) {
         // At a pixel a module the picture is the window's own, label pixels
         // included: the command line's default size hands out what Copy and
         // File Save do.
@@ -275,7 +412,8 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)));
+        PixelTarget target(painter);
+        surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)));
     }
     QImage indexed(p.sizePixels, QImage::Format_Indexed8);
     if (indexed.isNull() || image.isNull())

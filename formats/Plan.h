@@ -41,8 +41,7 @@ struct ExportSettings {
 };
 
 // What a file will be, before it is written. A vector file has no pixels; it
-// gets the module width exactly as asked (a PDF page is the symbol's size
-// rounded up to whole points).
+// gets the module width exactly as asked, and its page is the symbol's size.
 struct ExportPlan {
     QString error;   // why it cannot be written; empty when it can
     QString warning; // written as asked, but it may not scan

@@ -240,6 +240,8 @@ class TestCli : public QObject {
     void librarySymbologiesToEachFormatDecode_data();
     void librarySymbologiesToEachFormatDecode();
     void eccAndSymbolSizeShapeTheSymbol();
+    void eccLevelTheDecoderReports_data();
+    void eccLevelTheDecoderReports();
     void numbersAsPrintedDrawTheSameSymbol_data();
     void numbersAsPrintedDrawTheSameSymbol();
     void standardProportionsAreAskedFor();
@@ -1696,6 +1698,11 @@ void TestCli::librarySymbologiesToEachFormatDecode_data()
         {"GS1 QR Code", args("-t|gs1-qr|-d|[01]09501101530003[10]LOT7"), "QRCode",
          "]Q3010950110153000310LOT7"},
         {"Code 128 set B", args("-t|code128b|-d|set b 128"), "Code128", "set b 128"},
+        // Read as the symbology that carries them, --verify included.
+        {"HIBC Code 128", args("-t|hibc-code128|-d|A123BJC5D6E71"), "Code128", "+A123BJC5D6E71G"},
+        {"PZN", args("-t|pzn|-d|1234562"), "Code39", "-12345626"},
+        {"Identcode", args("-t|identcode|-d|12345678901"), "ITF", "123456789016"},
+        {"Code 32", args("-t|code32|-d|12345678"), "Code39", "3PRM8N"},
     };
     // Three pixels a module in every file; the vector files read back at that too.
     const QStringList size = args("--module-mm|0.254|--dpi|300");
@@ -1724,6 +1731,40 @@ void TestCli::librarySymbologiesToEachFormatDecode()
     const QImage image = rasterise(dir.filePath(file), 0.254 / 3);
     QVERIFY(!image.isNull());
     QCOMPARE(scan(image, ZXing::BarcodeFormatFromString(format.toStdString())), decoded);
+}
+
+void TestCli::eccLevelTheDecoderReports_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("reported"); // as ZXing-cpp names the level it found
+    QTest::newRow("QR Code H") << "qr" << "H" << "H";
+    QTest::newRow("QR Code l") << "qr" << "l" << "L";
+    // Level 0 is a level, not the default (2 for short data).
+    QTest::newRow("PDF417 0") << "pdf417" << "0" << "0";
+    QTest::newRow("PDF417 8") << "pdf417" << "8" << "8";
+    QTest::newRow("HIBC PDF417 0") << "hibc-pdf417" << "0" << "0";
+}
+
+// --ecc reaches the symbol: the decoder finds the level asked for.
+void TestCli::eccLevelTheDecoderReports()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, level);
+    QFETCH(QString, reported);
+    QTemporaryDir dir;
+    const Run run = runProgram({QStringLiteral("-t"), type, QStringLiteral("-d"), QStringLiteral("ECC 42"),
+                                QStringLiteral("--ecc"), level, QStringLiteral("--module-mm"),
+                                QStringLiteral("0.254"), QStringLiteral("--dpi"), QStringLiteral("300"),
+                                QStringLiteral("-o"), QStringLiteral("e.png")},
+                               dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const ZXing::Result r = testing::scanFramed(QImage(dir.filePath(QStringLiteral("e.png"))),
+                                                type == QLatin1String("qr") ? ZXing::BarcodeFormat::QRCode
+                                                                            : ZXing::BarcodeFormat::PDF417,
+                                                {});
+    QVERIFY(r.isValid());
+    QCOMPARE(QString::fromStdString(r.ecLevel()), reported);
 }
 
 // A higher level of error correction takes more modules for the same data;
@@ -1917,6 +1958,17 @@ void TestCli::badDataForEachFamily_data()
                                                       QStringLiteral("-d"), QString(200, QChar(u'M'))}
                                        << "";
     QTest::newRow("POSTNET letter") << args("-t|postnet|-d|12A45") << "";
+    // Lengths libzint only warns about were written; a size it enlarged too.
+    QTest::newRow("POSTNET of 6 digits")
+        << args("-t|postnet|-d|123456") << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
+    QTest::newRow("CEPNet of 7 digits") << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
+    QTest::newRow("PDF417 too long for 2 columns")
+        << QStringList{QStringLiteral("-t"), QStringLiteral("pdf417"), QStringLiteral("--symbol-size"),
+                       QStringLiteral("2"), QStringLiteral("-d"), QString(1500, QChar(u'P'))}
+        << "";
+    QTest::newRow("MicroPDF417 too long for 1 column")
+        << args("-t|micropdf417|--symbol-size|1|-d|MICROPDF417 DATA FOR MORE THAN ONE COLUMN") << "";
+    QTest::newRow("DPD of 3 characters") << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
     QTest::newRow("Aztec too long for its size")
         << args("-t|aztec|--symbol-size|1|-d|AZTEC CODE TOO LONG 1234567890") << "";
     QTest::newRow("empty data, QR Code")

@@ -398,12 +398,12 @@ void TestExport::filesScanAtTheirSize()
                  widened(testing::darkColumns(source, kBarRow), k));
     } else {
         const QSizeF page = pdfPageSizePoints(file);
-        // A page is whole points: the symbol's size, rounded up.
-        QVERIFY2(page.width() >= source.width() * moduleMm / kMmPerInch * 72 - 1e-6 &&
-                     page.width() < source.width() * moduleMm / kMmPerInch * 72 + 1,
+        // The page is the symbol's size exactly, not rounded to whole points,
+        // which added paper on two sides.
+        QVERIFY2(std::abs(page.width() - source.width() * moduleMm / kMmPerInch * 72) < 0.01,
                  qPrintable(QString::number(page.width())));
-        QVERIFY(page.height() >= source.height() * moduleMm / kMmPerInch * 72 - 1e-6 &&
-                page.height() < source.height() * moduleMm / kMmPerInch * 72 + 1);
+        QVERIFY2(std::abs(page.height() - source.height() * moduleMm / kMmPerInch * 72) < 0.01,
+                 qPrintable(QString::number(page.height())));
         constexpr int renderDpi = 600;
         picture = renderPdf(file, renderDpi, path(QStringLiteral("scan-pdf")));
         QVERIFY(!picture.isNull());

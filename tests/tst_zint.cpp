@@ -18,7 +18,9 @@
 #include "zint/Symbols.h"
 
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -53,10 +55,17 @@ output::ExportSettings atPixels(int pixels)
 
 // What ZXing-cpp reads from the picture, on white paper with room around it:
 // EAN/UPC add-ons read with the symbol.
+// The kinds' one decoder name that is a mode rather than a format.
+bool fullAscii(const char* decoder)
+{
+    return QLatin1String(decoder) == QLatin1String("Code39Extended");
+}
+
 QString zxingRead(const QImage& picture, const char* decoder)
 {
-    const ZXing::Result r = testing::scanFramed(picture, ZXing::BarcodeFormatFromString(decoder),
-                                                {.addOns = true, .rotated = false});
+    const ZXing::Result r = testing::scanFramed(
+        picture, fullAscii(decoder) ? ZXing::BarcodeFormat::Code39 : ZXing::BarcodeFormatFromString(decoder),
+        {.addOns = true, .rotated = false, .fullAscii = fullAscii(decoder)});
     return r.isValid() ? QString::fromStdString(r.text()) : QStringLiteral("<no symbol>");
 }
 
@@ -91,10 +100,17 @@ class TestZint : public QObject {
     void quietZones_data();
     void quietZones();
     void retailStandardProportions();
+    void ultracodeInItsColours();
+    void postalBarsAtTheirHeights_data();
+    void postalBarsAtTheirHeights();
+    void digitsInsideThePicture_data();
+    void digitsInsideThePicture();
     void badDataRefusedPlainly_data();
     void badDataRefusedPlainly();
     void retailRefusedInOneWording_data();
     void retailRefusedInOneWording();
+    void mostThatFitsAtTheChosenSize_data();
+    void mostThatFitsAtTheChosenSize();
     void gs1CheckDigits_data();
     void gs1CheckDigits();
     void gridDrawnAsTheBitmap_data();
@@ -122,7 +138,7 @@ void TestZint::everySymbologyListedOnce()
         QVERIFY2(names.insert(QString::fromLatin1(k.name)).second, k.name);
         QVERIFY(k.title && *k.title && k.description && *k.description && k.data && *k.data);
         QCOMPARE(QString::fromLatin1(k.name), QString::fromLatin1(k.name).toLower());
-        if (k.decoder)
+        if (k.decoder && !fullAscii(k.decoder))
             QVERIFY2(ZXing::BarcodeFormatFromString(k.decoder) != ZXing::BarcodeFormat::None, k.decoder);
     }
     for (int id = 1; id <= BARCODE_LAST; ++id) {
@@ -279,6 +295,32 @@ void TestZint::readsBack_data()
                                         << "00123456789012345675";
     QTest::newRow("sscc18 as printed") << "sscc18" << "1 0614141 123456789 7" << none << 0 << none
                                        << "00106141411234567897";
+    // Kinds read as the symbology that carries them. HIBC: the data after
+    // its "+" flag, upper case, with its modulo-43 check character.
+    const QString hibc = QStringLiteral("+A123BJC5D6E71G");
+    QTest::newRow("hibc-code128") << "hibc-code128" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code128 lower case") << "hibc-code128" << "a123bjc5d6e71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code39") << "hibc-code39" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-code128 check a space") << "hibc-code128" << "Z5" << none << 0 << none << "+Z5 ";
+    QTest::newRow("hibc-qr") << "hibc-qr" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-datamatrix") << "hibc-datamatrix" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-pdf417") << "hibc-pdf417" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    QTest::newRow("hibc-aztec") << "hibc-aztec" << "A123BJC5D6E71" << none << 0 << none << hibc;
+    // Deutsche Post: Interleaved 2 of 5 with the check digit weighted 4 and 9.
+    QTest::newRow("identcode") << "identcode" << "12345678901" << none << 0 << none << "123456789016";
+    QTest::newRow("identcode short") << "identcode" << "123" << none << 0 << none << "000000001236";
+    QTest::newRow("leitcode") << "leitcode" << "1234567890123" << none << 0 << none << "12345678901236";
+    QTest::newRow("dpd") << "dpd" << "%000393206219912345678101040" << none << 0 << none
+                         << "%000393206219912345678101040";
+    QTest::newRow("dpd lower case") << "dpd" << "%00039320621991234567810104a" << none << 0 << none
+                                    << "%00039320621991234567810104A";
+    // PZN: Code 39 of "-", the number and its modulo-11 check digit.
+    QTest::newRow("pzn") << "pzn" << "1234562" << none << 0 << none << "-12345626";
+    QTest::newRow("pzn short") << "pzn" << "123" << none << 0 << none << "-00001235";
+    // Code 32: the number and its check digit in base 32.
+    QTest::newRow("code32") << "code32" << "12345678" << none << 0 << none << "3PRM8N";
+    QTest::newRow("code32 short") << "code32" << "1" << none << 0 << none << "00000D";
+    QTest::newRow("code39-extended") << "code39-extended" << "Hello World!" << none << 0 << none << "Hello World!";
 }
 
 void TestZint::readsBack()
@@ -428,6 +470,179 @@ void TestZint::retailStandardProportions()
     QVERIFY(image.height() > 74);
 }
 
+void TestZint::digitsInsideThePicture_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("addon");
+    const QString none;
+    QTest::newRow("ean13") << "ean13" << "590123412345" << none;
+    QTest::newRow("ean13 addon") << "ean13" << "590123412345" << "12";
+    QTest::newRow("isbn addon") << "isbn" << "978-0-306-40615-7" << "51995";
+    QTest::newRow("upca") << "upca" << "01234567890" << none;
+    QTest::newRow("upca addon") << "upca" << "01234567890" << "12345";
+    QTest::newRow("upce") << "upce" << "0123456" << none;
+    QTest::newRow("upce addon") << "upce" << "0123456" << "12";
+    QTest::newRow("ean8 addon") << "ean8" << "5901234" << "12";
+}
+
+// The digit printed left of an EAN or UPC symbol sits in its quiet zone,
+// whole: no ink in the picture's outer columns, where a picture set beside
+// another would cut it, at one pixel a module or more.
+void TestZint::digitsInsideThePicture()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(QString, addon);
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    for (int pixels : {1, 3}) {
+        const output::Rendered picture = output::render(*symbol.surface, atPixels(pixels));
+        QVERIFY(picture.ok());
+        const QImage& image = picture.image;
+        QVERIFY2(!testing::anyDark(image, QRect(0, 0, pixels, image.height())), qPrintable(QString::number(pixels)));
+        QVERIFY2(!testing::anyDark(image, QRect(image.width() - pixels, 0, pixels, image.height())),
+                 qPrintable(QString::number(pixels)));
+    }
+}
+
+// The colours of every pixel, or of every fill an SVG names.
+std::set<QRgb> coloursOf(const QImage& image)
+{
+    std::set<QRgb> colours;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            colours.insert(rgb.pixel(x, y));
+    return colours;
+}
+
+// Ultracode is a symbol of colours: each written in them, none merged into
+// the greys of black ink (green and magenta were both grey 127).
+void TestZint::ultracodeInItsColours()
+{
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol =
+        output::drawSymbol(surfaces, kind("ultracode"), QStringLiteral("Ultracode 2026 colours"), {});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    const std::set<QRgb> expected = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(0, 255, 0),
+                                     qRgb(0, 255, 255), qRgb(255, 0, 255),   qRgb(255, 255, 0)};
+    for (output::Format format : {output::Format::Png, output::Format::Bmp, output::Format::Tiff}) {
+        output::ExportSettings settings = atPixels(2);
+        settings.format = format;
+        const output::Encoded file = output::encode(*symbol.surface, settings);
+        QVERIFY2(file.ok(), qPrintable(file.error));
+        QCOMPARE(coloursOf(QImage::fromData(file.bytes)), expected);
+    }
+    output::ExportSettings svg = atPixels(2);
+    svg.format = output::Format::Svg;
+    const output::Encoded svgFile = output::encode(*symbol.surface, svg);
+    QVERIFY(svgFile.ok());
+    std::set<QRgb> fills;
+    static const QRegularExpression fill(QStringLiteral("fill=\"(#[0-9a-fA-F]{6})\""));
+    for (auto it = fill.globalMatch(QString::fromUtf8(svgFile.bytes)); it.hasNext();)
+        fills.insert(QColor::fromString(it.next().captured(1)).rgb());
+    QCOMPARE(fills, expected);
+    QCOMPARE(coloursOf(svgPicture(*symbol.surface, 2)), expected);
+    // The PDF drawn again without smoothing, at 4 dots a module.
+    output::ExportSettings pdf = atPixels(2);
+    pdf.format = output::Format::Pdf;
+    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    QVERIFY(pdfFile.ok());
+    QTemporaryDir dir;
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("u.pdf")), pdfFile.bytes));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QString::number(25.4 / 0.254 * 4), QStringLiteral("-aa"),
+                                QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+                                QStringLiteral("-png"), QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("u.pdf")),
+                                dir.filePath(QStringLiteral("u"))}),
+             0);
+    QCOMPARE(coloursOf(QImage(dir.filePath(QStringLiteral("u.png")))), expected);
+}
+
+// The heights of the dark runs down every column, in pixels.
+std::set<int> runHeights(const QImage& image)
+{
+    std::set<int> heights;
+    for (int x = 0; x < image.width(); ++x) {
+        int run = 0;
+        for (int y = 0; y <= image.height(); ++y) {
+            if (y < image.height() && testing::isDark(image.pixel(x, y))) {
+                ++run;
+            } else if (run > 0) {
+                heights.insert(run);
+                run = 0;
+            }
+        }
+    }
+    return heights;
+}
+
+void TestZint::postalBarsAtTheirHeights_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QList<double>>("modules"); // each bar's height, as libzint sets them by the standard
+    QTest::newRow("auspost") << "auspost" << "12345678" << QList<double>{10, 6.3, 2.6};
+    QTest::newRow("postnet") << "postnet" << "12345" << QList<double>{5.375, 2.15};
+    QTest::newRow("rm4scc") << "rm4scc" << "W1J0TR01" << QList<double>{8.49331, 5.32913, 2.16496};
+}
+
+// Postal bars were rounded to whole modules (Australia Post's 10, 6.3 and
+// 2.6 became 11, 7 and 3): each file draws them at their heights, a pixel
+// file rounded at its own pixels, here 10 a module.
+void TestZint::postalBarsAtTheirHeights()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(QList<double>, modules);
+    constexpr int k = 10;
+    std::set<int> expected;
+    for (double h : modules)
+        expected.insert(int(std::lround(h * k)));
+    const auto near = [&expected](const std::set<int>& measured, int tolerance) {
+        for (int h : measured)
+            if (std::ranges::none_of(expected, [&](int e) { return std::abs(h - e) <= tolerance; }))
+                return false;
+        for (int e : expected)
+            if (std::ranges::none_of(measured, [&](int h) { return std::abs(h - e) <= tolerance; }))
+                return false;
+        return true;
+    };
+    const auto show = [](const std::set<int>& heights) {
+        QStringList list;
+        for (int h : heights)
+            list << QString::number(h);
+        return list.join(u' ');
+    };
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    // The pixel file: each edge rounded to its pixels, in ink alone.
+    const output::Rendered picture = output::render(*symbol.surface, atPixels(k));
+    QVERIFY(picture.ok());
+    const std::set<int> png = runHeights(picture.image);
+    QVERIFY2(near(png, 1), qPrintable(show(png)));
+    QVERIFY(coloursOf(picture.image) == (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    // The SVG and the PDF, drawn again at 10 pixels a module.
+    const std::set<int> svg = runHeights(svgPicture(*symbol.surface, k));
+    QVERIFY2(near(svg, 1), qPrintable(show(svg)));
+    output::ExportSettings pdf = atPixels(1);
+    pdf.format = output::Format::Pdf;
+    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    QVERIFY(pdfFile.ok());
+    QTemporaryDir dir;
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("p.pdf")), pdfFile.bytes));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QString::number(25.4 / 0.254 * k), QStringLiteral("-png"),
+                                QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("p.pdf")),
+                                dir.filePath(QStringLiteral("p"))}),
+             0);
+    const std::set<int> pdfHeights = runHeights(QImage(dir.filePath(QStringLiteral("p.png"))));
+    QVERIFY2(near(pdfHeights, 1), qPrintable(show(pdfHeights)));
+}
+
 void TestZint::badDataRefusedPlainly_data()
 {
     QTest::addColumn<QString>("name");
@@ -542,6 +757,42 @@ void TestZint::badDataRefusedPlainly_data()
                                  << "QR Code has no level \"Z\"; its levels are L, M, Q, H";
     QTest::newRow("size out of range") << "microqr" << "1" << none << 5 << none
                                        << "Micro QR Code has sizes 1 to 4, not 5";
+    // A wrong length is said as the lengths the symbology takes, never as
+    // "at most 0 characters".
+    QTest::newRow("dpd 3") << "dpd" << "ABC" << none << 0 << none
+                           << "DPD Code takes 28 characters; this is 3 characters";
+    QTest::newRow("dpd 27") << "dpd" << QString(27, u'1') << none << 0 << none
+                            << "DPD Code takes 28 characters; this is 27 characters";
+    QTest::newRow("dpd 30") << "dpd" << QString(30, u'1') << none << 0 << none
+                            << "DPD Code takes 28 characters; this is 30 characters";
+    QTest::newRow("vin 16") << "vin" << "1M8GDM9AXKP04278" << none << 0 << none
+                            << "Vehicle Identification Number takes 17 characters; this is 16 characters";
+    QTest::newRow("bc412 3") << "bc412" << "AB1" << none << 0 << none
+                             << "BC412 takes 7 to 18 characters; this is 3 characters";
+    QTest::newRow("auspost 9") << "auspost" << "123456789" << none << 0 << none
+                               << "Australia Post Standard takes 8, 13, 16, 18 or 23 characters; this is 9 characters";
+    QTest::newRow("auspost letter in the first 8")
+        << "auspost" << "1234567A" << none << 0 << none
+        << "Invalid character \"A\" at position 8: Australia Post Standard takes digits only in its first 8 "
+           "characters";
+    // libzint measures the length before the characters.
+    QTest::newRow("msi many letters") << "msi" << QString(32000, u'A') << none << 0 << none
+                                      << "Invalid character \"A\" at position 1: MSI Plessey takes digits only";
+    QTest::newRow("code93 emoji") << "code93" << QString::fromUtf8("A\U0001F600B") << none << 0 << none
+                                  << QString::fromUtf8("^Invalid character \"\U0001F600\" at position 2");
+    // Lengths libzint only warns about, which no reader of the standard takes.
+    QTest::newRow("postnet 6") << "postnet" << "123456" << none << 0 << none
+                               << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
+    QTest::newRow("postnet 4") << "postnet" << "1234" << none << 0 << none
+                               << "POSTNET takes 5, 9 or 11 characters; this is 4 characters";
+    QTest::newRow("planet 12") << "planet" << "123456789012" << none << 0 << none
+                               << "PLANET takes 11 or 13 characters; this is 12 characters";
+    QTest::newRow("cepnet 7") << "cepnet" << "1234567" << none << 0 << none << "CEPNet takes 8 digits; this is 7 digits";
+    // A size chosen that the data does not fit, which libzint enlarges.
+    QTest::newRow("pdf417 2 columns") << "pdf417" << QString(1500, u'A') << none << 2 << none
+                                      << "^Too long for PDF417 at size 2 data columns: at most \\d+ characters";
+    QTest::newRow("micropdf417 1 column") << "micropdf417" << QString(40, u'A') << none << 1 << none
+                                          << "^Too long for MicroPDF417 at size 1 data column: at most \\d+ characters";
     QTest::newRow("too long for any") << "qr" << QString(40000, u'1') << none << 0 << none
                                       << "^The data is longer than 32767 characters";
 }
@@ -620,6 +871,39 @@ void TestZint::retailRefusedInOneWording()
     QCOMPARE(window.message, message);
     QCOMPARE(library.message, message);
     QCOMPARE(withAddon.message, message);
+}
+
+void TestZint::mostThatFitsAtTheChosenSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("pdf417 1 column") << "pdf417" << 1;
+    QTest::newRow("pdf417 2 columns") << "pdf417" << 2;
+    QTest::newRow("micropdf417 1 column") << "micropdf417" << 1;
+    QTest::newRow("micropdf417 2 columns") << "micropdf417" << 2;
+}
+
+// The figure a refusal names holds at the size chosen: that many characters
+// draw a symbol as wide as the size's own, one more is refused.
+void TestZint::mostThatFitsAtTheChosenSize()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    const Kind& k = kind(qPrintable(name));
+    output::SymbolSurfaces surfaces;
+    QVERIFY(output::drawSymbol(surfaces, k, QStringLiteral("A"), {.symbolSize = size}).ok());
+    const int width = surfaces.picSymbol().imageWidth();
+    const output::SymbolResult refused = output::drawSymbol(surfaces, k, QString(2000, u'A'), {.symbolSize = size});
+    QVERIFY(!refused.ok());
+    const QRegularExpressionMatch most =
+        QRegularExpression(QStringLiteral("at most (\\d+) characters")).match(refused.message);
+    QVERIFY2(most.hasMatch(), qPrintable(refused.message));
+    const int count = most.captured(1).toInt();
+    QVERIFY(count > 0);
+    const output::SymbolResult fits = output::drawSymbol(surfaces, k, QString(count, u'A'), {.symbolSize = size});
+    QVERIFY2(fits.ok(), qPrintable(fits.message));
+    QCOMPARE(surfaces.picSymbol().imageWidth(), width);
+    QVERIFY(!output::drawSymbol(surfaces, k, QString(count + 1, u'A'), {.symbolSize = size}).ok());
 }
 
 void TestZint::gs1CheckDigits_data()
@@ -767,7 +1051,8 @@ void TestZint::modulesSetAsAPainterFillsThem_data()
     QTest::addColumn<int>("pixels");
     QTest::newRow("qr 3") << "qr" << "modules as painted" << 3;
     QTest::newRow("pdf417 2") << "pdf417" << "rows of modules as painted" << 2;
-    QTest::newRow("postnet 4") << "postnet" << "12345" << 4;
+    // Postal bars of whole modules (POSTNET's are not: drawn at their heights).
+    QTest::newRow("daft 4") << "daft" << "FADTFADT" << 4;
     QTest::newRow("code16k 5") << "code16k" << "stacked 16K" << 5;
 }
 
@@ -864,6 +1149,11 @@ void TestZint::scanCheckReadsLibraryKinds_data()
     QTest::newRow("upce addon") << "upce" << "0123456" << "12345";
     QTest::newRow("gs1-128") << "gs1-128" << "[01]09501101530003[10]AB12[17]261231" << QString();
     QTest::newRow("databar-expanded") << "databar-expanded" << "[01]09501101530003[3103]001750" << QString();
+    // Read as their carriers, in the carrier's mode.
+    QTest::newRow("code39-extended") << "code39-extended" << "Hello World!" << QString();
+    QTest::newRow("hibc-code39") << "hibc-code39" << "A123BJC5D6E71" << QString();
+    QTest::newRow("code32") << "code32" << "12345678" << QString();
+    QTest::newRow("identcode") << "identcode" << "12345678901" << QString();
 }
 
 void TestZint::scanCheckReadsLibraryKinds()
@@ -910,6 +1200,11 @@ void TestZint::noDecoderIsNotChecked()
     // A batch writes its files unread rather than refuse or pass them.
     QVERIFY(!verify::lineCheck(dotcode));
     QVERIFY(verify::lineCheck(kind("qr")));
+    // Decoders read a composite's linear part and Codablock F's rows apart,
+    // never the whole: a part read is no check of the symbol.
+    for (const Kind& k : kinds())
+        if (ZBarcode_Cap(k.id, ZINT_CAP_COMPOSITE) || k.id == BARCODE_CODABLOCKF || k.id == BARCODE_HIBC_BLOCKF)
+            QVERIFY2(!k.decoder, k.title);
 }
 
 QTEST_MAIN(TestZint)

@@ -340,7 +340,20 @@ QImage asScanned(const QImage& grey, int factor)
 struct Reading {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
     bool addons = false; // EAN/UPC add-ons read and appended
+    bool fullAscii = false; // Code 39's shift pairs read as the ASCII they stand for
 };
+
+// The library kind's decoder name as ZXing-cpp is set to read it: a format
+// name, or one of the modes a format is read in.
+Reading readingFor(const char* decoder)
+{
+    if (std::strcmp(decoder, "Code39Extended") == 0)
+        return {ZXing::BarcodeFormat::Code39, false, true};
+    const ZXing::BarcodeFormat format = ZXing::BarcodeFormatFromString(decoder);
+    const bool retail = format == ZXing::BarcodeFormat::EAN13 || format == ZXing::BarcodeFormat::EAN8 ||
+                        format == ZXing::BarcodeFormat::UPCA || format == ZXing::BarcodeFormat::UPCE;
+    return {format, retail};
+}
 
 bool isLinear(ZXing::BarcodeFormat format)
 {
@@ -353,6 +366,7 @@ ZXing::DecodeHints hintsFor(const Reading& reading)
     hints.setFormats(reading.format);
     if (reading.addons)
         hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setTryCode39ExtendedMode(reading.fullAscii);
     return hints;
 }
 
@@ -617,12 +631,10 @@ Verdict check(const LibrarySymbology& symbology, const QImage& image, const Cont
 {
     if (!symbology.decoder)
         return Verdict::notChecked(symbology.title);
-    const ZXing::BarcodeFormat format = ZXing::BarcodeFormatFromString(symbology.decoder);
-    if (format == ZXing::BarcodeFormat::None)
+    const Reading reading = readingFor(symbology.decoder);
+    if (reading.format == ZXing::BarcodeFormat::None)
         return Verdict::notChecked(symbology.title);
-    const bool retail = format == ZXing::BarcodeFormat::EAN13 || format == ZXing::BarcodeFormat::EAN8 ||
-                        format == ZXing::BarcodeFormat::UPCA || format == ZXing::BarcodeFormat::UPCE;
-    return checkAs({format, retail}, std::nullopt, image, context);
+    return checkAs(reading, std::nullopt, image, context);
 }
 
 Verdict check(const Request& request)

@@ -13,8 +13,9 @@ namespace verify {
 enum class Symbology { Code39, Interleaved2of5, Code128, Codabar, Ean13, Ean8, UpcA };
 
 // A symbology libzint draws (zint/Symbols.h), as the decoder knows it:
-// ZXing-cpp's format name ("QRCode", "DataMatrix", "EAN13", ...), or nullptr
-// where no decoder reads it; and its title, which the verdict then names.
+// ZXing-cpp's format name ("QRCode", "DataMatrix", "EAN13", ...; "Code39Extended"
+// for Code 39 in its full-ASCII mode), or nullptr where no decoder reads it;
+// and its title, which the verdict then names.
 struct LibrarySymbology {
     const char* decoder = nullptr;
     QString title;

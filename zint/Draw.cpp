@@ -42,6 +42,11 @@ int whole(double v)
     return int(std::lround(v));
 }
 
+bool isWhole(double v)
+{
+    return std::abs(v - std::round(v)) < 1e-4;
+}
+
 // The baseline below a text's top, as the surface's texts are set at 96 dots
 // per inch.
 double ascent(const QFont& font)
@@ -65,7 +70,20 @@ void drawRectangles(draw::Surface& surface, const zint_vector_rect* rect)
         const int y2 = whole(rect->y + rect->height) - 1;
         const int x = whole(rect->x);
         const int count = whole(rect->x + rect->width) - x;
-        if (count <= 0 || y2 < y1)
+        if (count <= 0)
+            continue;
+        // A bar whose top or foot lies between modules (a postal bar) keeps
+        // its exact height; its width stays whole modules, as every bar's.
+        if (!isWhole(rect->y) || !isWhole(rect->y + rect->height)) {
+            send();
+            const double top = rect->y;
+            const double bottom = rect->y + rect->height;
+            const std::array<QPointF, 4> corners = {QPointF(x, top), QPointF(x + count, top),
+                                                    QPointF(x + count, bottom), QPointF(x, bottom)};
+            surface.Polygon(corners, colourOf(rect->colour));
+            continue;
+        }
+        if (y2 < y1)
             continue;
         if (y1 != top)
             send();
@@ -228,7 +246,7 @@ void drawCircles(draw::Surface& surface, const zint_vector_circle* circle)
     }
 }
 
-void drawTexts(draw::Surface& surface, const zint_vector_string* string)
+void drawTexts(draw::Surface& surface, const zint_vector_string* string, int pictureWidth)
 {
     // Each text at libzint's size (its height in modules), its baseline where
     // libzint puts it, centred, left- or right-aligned on its x as it says.
@@ -241,6 +259,11 @@ void drawTexts(draw::Surface& surface, const zint_vector_string* string)
             left = string->x;
         else if (string->halign == 2)
             left = string->x - width;
+        // Our font's digits are wider than libzint reckons: the digit set
+        // left (or right) of an EAN or UPC symbol, aligned to the picture's
+        // edge, would run past it and be cut. It stays a module inside.
+        if (width <= pictureWidth - 2)
+            left = std::clamp(left, 1.0, pictureWidth - 1.0 - width);
         surface.setCurrentX(left);
         surface.setCurrentY(string->y - ascent(surface.Font()));
         surface.Print(text);
@@ -280,7 +303,7 @@ void drawEncoding(draw::Surface& surface, const Encoding& encoding)
         drawRectangles(surface, symbol.vector->rectangles);
         drawHexagons(surface, symbol.vector->hexagons);
         drawCircles(surface, symbol.vector->circles);
-        drawTexts(surface, symbol.vector->strings);
+        drawTexts(surface, symbol.vector->strings, size.width());
         break;
     }
     surface.setDescription(encoding.reading);

@@ -133,6 +133,19 @@ QString charName(QChar c)
     return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper();
 }
 
+// The character at `index` whole: an emoji is two UTF-16 units, and naming
+// its first alone names no character anyone typed.
+QString charNameAt(const QString& data, qsizetype index)
+{
+    const QChar c = data[index];
+    if (!c.isHighSurrogate() || index + 1 >= data.size() || !data[index + 1].isLowSurrogate())
+        return charName(c);
+    const char32_t code = QChar::surrogateToUcs4(c, data[index + 1]);
+    if (QChar::isPrint(code))
+        return QStringLiteral("\"%1\"").arg(data.mid(index, 2));
+    return QStringLiteral("U+%1").arg(quint32(code), 4, 16, QChar(u'0')).toUpper();
+}
+
 // The first character of `data` that the set libzint names in its message
 // ("digits only", "digits and \"-\" only", "digits, \"X\" and \"+\" only")
 // leaves out; -1 when the set is not one of those or all are in it.
@@ -538,14 +551,26 @@ SymbolPtr configured(const Kind& kind, const Prepared& prepared, const Options& 
     return symbol;
 }
 
+// libzint makes a larger symbol than the size chosen, with a warning, when
+// the data does not fit it: the size asked for does not hold the data.
+bool sizeOverridden(const Options& options, int code, const char* message)
+{
+    if (code != ZINT_WARN_INVALID_OPTION || options.symbolSize <= 0)
+        return false;
+    const QString text = QString::fromUtf8(message);
+    return text.contains(QLatin1String("size"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Columns increased"), Qt::CaseInsensitive);
+}
+
 int encodeOnly(const Kind& kind, const Prepared& prepared, const Options& options)
 {
     SymbolPtr symbol = configured(kind, prepared, options);
     if (!symbol)
         return ZINT_ERROR_MEMORY;
     const QByteArray bytes = prepared.data.toUtf8();
-    return ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
-                           int(bytes.size()));
+    const int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                     int(bytes.size()));
+    return sizeOverridden(options, code, symbol->errtxt) ? ZINT_ERROR_TOO_LONG : code;
 }
 
 // The most characters of this data that the symbol at these options holds:
@@ -568,6 +593,41 @@ qsizetype mostThatFits(const Kind& kind, const Prepared& prepared, const Options
     return lo;
 }
 
+QString plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
+                   const QString& raw);
+
+// libzint's "wrong length" and "length is not standard": the lengths the
+// symbology takes, as its message names them in parentheses ("28 characters
+// required", "should be between 7 and 18 characters", "5, 9 or 11
+// characters"); empty when the message is not about the length.
+QString lengthsTaken(const QString& message)
+{
+    if (!message.contains(QLatin1String("wrong length"), Qt::CaseInsensitive) &&
+        !message.contains(QLatin1String("length is not standard"), Qt::CaseInsensitive))
+        return {};
+    static const QRegularExpression named(
+        QStringLiteral("\\(([^()]*\\d[^()]*(?:characters|digits)[^()]*)\\)"));
+    QString lengths;
+    for (auto it = named.globalMatch(message); it.hasNext();)
+        lengths = it.next().captured(1);
+    if (lengths.isEmpty())
+        return {};
+    static const QRegularExpression between(QStringLiteral("between (\\d+) and (\\d+)"));
+    lengths.replace(between, QStringLiteral("\\1 to \\2"));
+    static const QRegularExpression noise(QStringLiteral("^should be |\\s*\\b(?:required|only)\\b"));
+    return lengths.remove(noise).trimmed();
+}
+
+QString lengthRefused(const Kind& kind, const Prepared& prepared, const QString& lengths)
+{
+    const QString unit =
+        lengths.endsWith(QLatin1String("digits")) ? QStringLiteral("digits") : QStringLiteral("characters");
+    return QStringLiteral("%1 takes %2; this is %3 %4")
+        .arg(title(kind), lengths)
+        .arg(prepared.data.size())
+        .arg(unit);
+}
+
 QString tooLong(const Kind& kind, const Prepared& prepared, const Options& options, const QString& message)
 {
     QString where = title(kind);
@@ -585,9 +645,23 @@ QString tooLong(const Kind& kind, const Prepared& prepared, const Options& optio
     // two: the limit is not a character count there.
     if (kind.options & Gs1 || !prepared.primary.isEmpty())
         return QStringLiteral("Too long for %1").arg(where);
-    return QStringLiteral("Too long for %1: at most %2 characters of this data")
-        .arg(where)
-        .arg(mostThatFits(kind, prepared, options));
+    const qsizetype most = mostThatFits(kind, prepared, options);
+    if (most == 0) {
+        // Not even its first character fits: what is wrong is that
+        // character, which libzint checks only after the length.
+        Prepared first = prepared;
+        first.data.truncate(first.data.front().isHighSurrogate() ? 2 : 1);
+        SymbolPtr symbol = configured(kind, first, options);
+        const QByteArray bytes = first.data.toUtf8();
+        const int code =
+            symbol ? ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                     int(bytes.size()))
+                   : ZINT_ERROR_MEMORY;
+        if (code >= ZINT_ERROR && code != ZINT_ERROR_TOO_LONG && code != ZINT_ERROR_MEMORY)
+            return plainError(kind, first, options, code, QString::fromUtf8(symbol->errtxt));
+        return QStringLiteral("Too long for %1").arg(where);
+    }
+    return QStringLiteral("Too long for %1: at most %2 characters of this data").arg(where).arg(most);
 }
 
 // libzint's finding against a GS1 rule ("AI (17) position 3: Invalid month
@@ -630,8 +704,23 @@ QString plainError(const Kind& kind, const Prepared& prepared, const Options& op
         return QStringLiteral("The check digit is %1, not %2").arg(m.captured(2), m.captured(1));
     if (const QString rule = gs1Rule(prepared, message); !rule.isEmpty())
         return rule;
+    if (const QString lengths = lengthsTaken(message); !lengths.isEmpty())
+        return lengthRefused(kind, prepared, lengths);
     if (code == ZINT_ERROR_TOO_LONG || message.contains(QLatin1String("too long"), Qt::CaseInsensitive))
         return tooLong(kind, prepared, options, message);
+    // A set that holds for the first characters alone, as Australia Post's
+    // DPID: "Invalid character in DPID (first 8 characters) (digits only)".
+    static const QRegularExpression firstPart(
+        QStringLiteral("\\(first (\\d+) characters\\) \\(([^()]*) only\\)"));
+    if (const QRegularExpressionMatch m = firstPart.match(message); m.hasMatch()) {
+        const qsizetype count = m.captured(1).toInt();
+        const qsizetype bad =
+            firstOutside(prepared.data.left(count), QStringLiteral("(%1 only)").arg(m.captured(2)));
+        if (bad >= 0)
+            return QStringLiteral("Invalid character %1 %2: %3 takes %4 only in its first %5 characters")
+                .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(2))
+                .arg(count);
+    }
     if (message.contains(QLatin1String("nvalid character"))) {
         qsizetype bad = firstOutside(prepared.data, message);
         if (bad < 0 && message.contains(QLatin1String("ASCII")))
@@ -642,16 +731,57 @@ QString plainError(const Kind& kind, const Prepared& prepared, const Options& op
         if (bad >= 0 && bad < prepared.data.size()) {
             static const QRegularExpression set(QStringLiteral("\\(([^()]*)\\)"));
             const QRegularExpressionMatch m = set.match(message);
-            return m.hasMatch() ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
-                                      .arg(charName(prepared.data[bad]), at(bad), title(kind), m.captured(1))
-                                : QStringLiteral("Invalid character %1 %2 for %3")
-                                      .arg(charName(prepared.data[bad]), at(bad), title(kind));
+            return m.hasMatch()
+                       ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
+                             .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(1))
+                       : QStringLiteral("Invalid character %1 %2 for %3")
+                             .arg(charNameAt(prepared.data, bad), at(bad), title(kind));
         }
     }
     if (message.isEmpty())
         return QStringLiteral("%1 cannot encode this data").arg(title(kind));
     message[0] = message[0].toUpper();
     return QStringLiteral("%1: %2").arg(title(kind), message);
+}
+
+// HIBC's data as its carrier holds it: upper case, after the "+" flag, and
+// closed by the modulo-43 check character of Code 39's character values.
+QString hibcReading(const QString& data)
+{
+    static const QLatin1String kValues("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
+    const QString text = u'+' + data.toUpper();
+    int sum = 0;
+    for (QChar c : text)
+        sum += std::max<qsizetype>(0, kValues.indexOf(c));
+    return text + QChar(kValues[sum % 43]);
+}
+
+// Deutsche Post's Identcode and Leitcode are Interleaved 2 of 5 of the number,
+// filled with zeros in front to its length, and a check digit weighted 4, 9,
+// 4, ... from the left.
+QString deutschePostReading(const QString& data, qsizetype length)
+{
+    const QString number = data.rightJustified(length, u'0');
+    int sum = 0;
+    for (qsizetype i = 0; i < number.size(); ++i)
+        sum += (number[i].unicode() - u'0') * (i % 2 ? 9 : 4);
+    return number + QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+// Code 32 is Code 39 of the number with its check digit (as libzint's text
+// shows it after the "A"), written in base 32 in six characters of an
+// alphabet without vowels.
+QString code32Reading(const QString& text)
+{
+    static const QLatin1String kDigits("0123456789BCDFGHJKLMNPQRSTUVWXYZ");
+    qint64 number = 0;
+    for (QChar c : text)
+        if (c.isDigit() && c.unicode() <= u'9')
+            number = number * 10 + (c.unicode() - u'0');
+    QString out(6, u'0');
+    for (qsizetype i = 5; i >= 0; --i, number /= 32)
+        out[i] = QChar(kDigits[number % 32]);
+    return out;
 }
 
 // What a decoder returns for the symbol libzint made.
@@ -684,7 +814,23 @@ QString readingOf(const Kind& kind, const zint_symbol& symbol, const Prepared& p
         return elementString(prepared.data, u'[', u']');
     if (kind.id == BARCODE_EAN14 || kind.id == BARCODE_NVE18)
         return elementString(text, u'(', u')');
-    return prepared.data;
+    switch (kind.id) {
+    case BARCODE_HIBC_128:
+    case BARCODE_HIBC_39:
+    case BARCODE_HIBC_DM:
+    case BARCODE_HIBC_QR:
+    case BARCODE_HIBC_PDF:
+    case BARCODE_HIBC_MICPDF:
+    case BARCODE_HIBC_BLOCKF:
+    case BARCODE_HIBC_AZTEC: return hibcReading(prepared.data);
+    case BARCODE_DPIDENT: return deutschePostReading(prepared.data, 11);
+    case BARCODE_DPLEIT: return deutschePostReading(prepared.data, 13);
+    // The PZN's own "-" flag is data; the "PZN" before it is only printed.
+    case BARCODE_PZN: return QString(text).remove(QStringLiteral("PZN")).remove(u' ');
+    case BARCODE_CODE32: return code32Reading(text);
+    case BARCODE_DPD: return prepared.data.toUpper();
+    default: return prepared.data;
+    }
 }
 
 } // namespace
@@ -781,6 +927,20 @@ int gridQuietZone(int id)
     }
 }
 
+// What libzint only warns about but a user would not want written: a
+// larger symbol than the size chosen, and a length the symbology's standard
+// does not have (a POSTNET of 6 digits, which no sorting machine takes).
+QString refusedWarning(const Kind& kind, const Prepared& prepared, const Options& options, int code,
+                       const char* message)
+{
+    if (sizeOverridden(options, code, message))
+        return tooLong(kind, prepared, options, QString());
+    if (code == ZINT_WARN_NONCOMPLIANT)
+        if (const QString lengths = lengthsTaken(QString::fromUtf8(message)); !lengths.isEmpty())
+            return lengthRefused(kind, prepared, lengths);
+    return {};
+}
+
 // Each row's height in whole modules as the bitmap makes it: a row of no
 // height of its own shares what the symbol's height leaves (a PDF417's rows
 // are 3 modules high, a MicroPDF417's 2). Empty when any is not whole, which
@@ -835,9 +995,17 @@ Encoding encode(const Kind& kind, const QString& data, const Options& options, b
     if (!symbol)
         return refused(QStringLiteral("There is not enough memory to encode the data"));
     const QByteArray bytes = prepared.data.toUtf8();
-    const bool bitmap = drawnFromBitmap(kind);
+    bool bitmap = drawnFromBitmap(kind);
     int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                int(bytes.size()));
+    if (const QString why = refusedWarning(kind, prepared, options, code, symbol->errtxt); !why.isEmpty())
+        return refused(why);
+    // Postal bars stand at heights of their standard that are no whole number
+    // of modules (Australia Post's 10, 6.3 and 2.6): the bitmap rounded them
+    // to whole modules, 7 % short to 15 % long. Its vector layout keeps them
+    // for every writer to draw at its own resolution.
+    if (code < ZINT_ERROR && bitmap && kind.group == Group::Postal && wholeRowHeights(*symbol).empty())
+        bitmap = false;
     const int quietZone = gridQuietZone(kind.id);
     if (code < ZINT_ERROR && fromGrid && bitmap && quietZone >= 0) {
         result.rowHeights = wholeRowHeights(*symbol);

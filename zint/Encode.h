@@ -51,7 +51,9 @@ inline constexpr qsizetype kMaxEncodedLength = 32767;
 // hexagons, no dots) are laid out as libzint's bitmap, one pixel a module:
 // libzint merges the rectangles of its vector layout in time that grows with
 // the square of their number, which made a PDF417 of 200 characters thirty
-// times slower than its bitmap.
+// times slower than its bitmap. Postal bars whose heights are not whole
+// modules take the vector layout all the same (encode() decides): the bitmap
+// rounds them to whole modules.
 bool drawnFromBitmap(const Kind& kind);
 
 // Of those, matrix symbols and PDF417's family are read from libzint's module

@@ -37,6 +37,9 @@ struct Known {
 constexpr const char* kCode39Text = "Upper-case letters, digits and - . $ / + % space";
 constexpr const char* kGtin = "A GTIN: 13 digits, or 14 with the check digit";
 constexpr const char* kExpandedAis = "AIs in brackets: [01]09501101530003[3103]001750";
+// Its shift pairs read back as the ASCII they stand for; plain Code 39 keeps
+// them as they are, since HIBC's "+" flag followed by a letter is no shift.
+constexpr const char* kCode39FullAscii = "Code39Extended";
 
 // clang-format off
 const Known kKnown[] = {
@@ -65,7 +68,7 @@ const Known kKnown[] = {
      "Any text, several lines", k2D | Ecc | SymbolSize, nullptr},
     {BARCODE_CODEONE, "codeone", "Code One", Group::TwoD, "Matrix with a central finder bar",
      "Any text, several lines", k2D | SymbolSize, nullptr},
-    {BARCODE_ULTRA, "ultracode", "Ultracode", Group::TwoD, "Colour matrix symbol, drawn here in greys",
+    {BARCODE_ULTRA, "ultracode", "Ultracode", Group::TwoD, "Colour matrix symbol of six colours",
      "Any text, several lines", k2D | Ecc, nullptr},
     {BARCODE_RMQR, "rmqr", "Rectangular Micro QR Code", Group::TwoD, "QR Code in a long, low rectangle",
      "Text up to about 360 characters", k2D | SymbolSize, nullptr},
@@ -124,25 +127,26 @@ const Known kKnown[] = {
     {BARCODE_CODE128B, "code128b", "Code 128 (set B only)", Group::Linear, "Code 128 kept to character set B",
      "ASCII text", 0, "Code128"},
     {BARCODE_EXCODE39, "code39-extended", "Code 39 Extended", Group::Linear, "Code 39 of full ASCII by shift pairs",
-     "ASCII text"},
+     "ASCII text", 0, kCode39FullAscii},
     {BARCODE_LOGMARS, "logmars", "LOGMARS", Group::Linear, "Code 39 as the US military marks assets",
      kCode39Text, 0, "Code39"},
     {BARCODE_VIN, "vin", "Vehicle Identification Number", Group::Linear, "A car's VIN as Code 39",
      "17 characters: digits and letters but I, O, Q", 0, "Code39"},
     {BARCODE_CODE32, "code32", "Code 32 (Italian Pharmacode)", Group::Linear, "Italian medicines, Code 39 of base 32",
-     "8 digits"},
-    {BARCODE_PZN, "pzn", "PZN", Group::Linear, "German medicines, Code 39", "7 digits"},
+     "8 digits", 0, "Code39"},
+    {BARCODE_PZN, "pzn", "PZN", Group::Linear, "German medicines, Code 39", "7 digits", 0, "Code39"},
     {BARCODE_C25STANDARD, "code2of5", "Standard 2 of 5", Group::Linear, "Industrial 2 of 5, bars only", "Digits"},
     {BARCODE_C25IATA, "iata2of5", "IATA 2 of 5", Group::Linear, "Air cargo 2 of 5", "Digits"},
     {BARCODE_C25LOGIC, "datalogic2of5", "Data Logic 2 of 5", Group::Linear, "Matrix 2 of 5 of Data Logic", "Digits"},
     {BARCODE_C25IND, "industrial2of5", "Industrial 2 of 5", Group::Linear, "2 of 5 with bars and spaces of bars", "Digits"},
     {BARCODE_DPLEIT, "leitcode", "Deutsche Post Leitcode", Group::Postal, "Routing code of Deutsche Post",
-     "13 digits"},
+     "13 digits", 0, "ITF"},
     {BARCODE_DPIDENT, "identcode", "Deutsche Post Identcode", Group::Postal, "Tracking code of Deutsche Post",
-     "11 digits"},
+     "11 digits", 0, "ITF"},
     {BARCODE_CHANNEL, "channel", "Channel Code", Group::Linear, "Very short numbers in little space", "Up to 7 digits"},
-    {BARCODE_BC412, "bc412", "BC412", Group::Linear, "Semiconductor wafers", "4 to 18 digits and upper-case letters"},
-    {BARCODE_DPD, "dpd", "DPD Code", Group::Postal, "Parcel label of DPD", "27 or 28 characters as DPD issues them"},
+    {BARCODE_BC412, "bc412", "BC412", Group::Linear, "Semiconductor wafers", "7 to 18 digits and upper-case letters"},
+    {BARCODE_DPD, "dpd", "DPD Code", Group::Postal, "Parcel label of DPD", "28 characters as DPD issues them", 0,
+     "Code128"},
     // Postal
     {BARCODE_POSTNET, "postnet", "POSTNET", Group::Postal, "Former US ZIP code bars", "5, 9 or 11 digits"},
     {BARCODE_PLANET, "planet", "PLANET", Group::Postal, "Former US mail tracking bars", "11 or 13 digits"},
@@ -153,7 +157,7 @@ const Known kKnown[] = {
     {BARCODE_MAILMARK, "mailmark", "Royal Mail Mailmark", Group::Postal, "UK 4-state Mailmark",
      "22 or 26 characters as Royal Mail issues them"},
     {BARCODE_AUSPOST, "auspost", "Australia Post Standard", Group::Postal, "Australia Post 4-state customer code",
-     "8, 13 or 16 digits, or 23 characters with letters"},
+     "8, 13, 16, 18 or 23 characters, the first 8 digits"},
     {BARCODE_AUSREPLY, "ausreply", "Australia Post Reply Paid", Group::Postal, "Australia Post reply paid", "8 digits"},
     {BARCODE_AUSROUTE, "ausroute", "Australia Post Routing", Group::Postal, "Australia Post routing", "8 digits"},
     {BARCODE_AUSREDIRECT, "ausredirect", "Australia Post Redirection", Group::Postal, "Australia Post redirection",
@@ -179,17 +183,19 @@ struct Hibc {
     const char* name;
     const char* of; // the symbology's own title
     unsigned options = 0;
+    const char* decoder = nullptr; // the carrier's, which reads the HIBC text with its flag and check character
 };
 
 const Hibc kHibc[] = {
-    {BARCODE_HIBC_128, "hibc-code128", "Code 128"},
-    {BARCODE_HIBC_39, "hibc-code39", "Code 39"},
-    {BARCODE_HIBC_DM, "hibc-datamatrix", "Data Matrix", SymbolSize},
-    {BARCODE_HIBC_QR, "hibc-qr", "QR Code", Ecc | SymbolSize},
-    {BARCODE_HIBC_PDF, "hibc-pdf417", "PDF417", Ecc | SymbolSize},
+    {BARCODE_HIBC_128, "hibc-code128", "Code 128", 0, "Code128"},
+    {BARCODE_HIBC_39, "hibc-code39", "Code 39", 0, "Code39"},
+    {BARCODE_HIBC_DM, "hibc-datamatrix", "Data Matrix", SymbolSize, "DataMatrix"},
+    {BARCODE_HIBC_QR, "hibc-qr", "QR Code", Ecc | SymbolSize, "QRCode"},
+    {BARCODE_HIBC_PDF, "hibc-pdf417", "PDF417", Ecc | SymbolSize, "PDF417"},
+    // No decoder here reads MicroPDF417, and Codablock F only in part.
     {BARCODE_HIBC_MICPDF, "hibc-micropdf417", "MicroPDF417", SymbolSize},
     {BARCODE_HIBC_BLOCKF, "hibc-codablockf", "Codablock F"},
-    {BARCODE_HIBC_AZTEC, "hibc-aztec", "Aztec Code", Ecc | SymbolSize},
+    {BARCODE_HIBC_AZTEC, "hibc-aztec", "Aztec Code", Ecc | SymbolSize, "Aztec"},
 };
 
 // The same symbology with GS1 data, under names of their own.
@@ -296,7 +302,8 @@ Table makeTable()
         if (ZBarcode_ValidID(h.id)) {
             const QString of = QString::fromLatin1(h.of);
             add({h.id, h.name, keep(table, QStringLiteral("HIBC ") + of), Group::Other,
-                 keep(table, QStringLiteral("Health-industry labelling as ") + of), kCode39Text, h.options});
+                 keep(table, QStringLiteral("Health-industry labelling as ") + of), kCode39Text, h.options,
+                 h.decoder});
             described.push_back(h.id);
         }
     for (const Known& k : kGs1Twins)

@@ -39,7 +39,9 @@ struct Kind {
     const char* description; // one line: what it is for
     const char* data;        // one line: the data it takes
     unsigned options;        // Option bits
-    const char* decoder;     // ZXing-cpp's BarcodeFormat name that reads it, or nullptr
+    // ZXing-cpp's BarcodeFormat name that reads it, or nullptr; "Code39Extended"
+    // is Code 39 read in its full-ASCII mode.
+    const char* decoder;
 };
 
 // Every symbology of the installed libzint, common ones under short names, the

@@ -41,6 +41,7 @@ ZXing::Result scanFramed(const QImage& image, ZXing::BarcodeFormat format, const
     hints.setIsPure(settings.pure);
     if (settings.addOns)
         hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setTryCode39ExtendedMode(settings.fullAscii);
     return ZXing::ReadBarcode(view, hints);
 }
 

@@ -28,6 +28,7 @@ struct ScanSettings {
     bool addOns = false; // EAN/UPC add-ons read with their symbol: "4006381333931 12"
     bool rotated = true; // also looks for the symbol turned
     bool pure = false;   // the picture is the symbol alone (how MaxiCode is read)
+    bool fullAscii = false; // Code 39's shift pairs read as the ASCII they stand for
 };
 
 // What ZXing-cpp makes of the picture on white paper with a quiet zone around
