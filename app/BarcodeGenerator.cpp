@@ -6,11 +6,11 @@
 #include "app/HelpTexts.h"
 #include "app/LinkLabel.h"
 #include "app/Placement.h"
-#include "app/QtPlatform.h"
-#include "app/ScanMark.h"
 #include "app/frmSplashbm.h"
 #include "draw/Geometry.h"
 #include "draw/PictureBox.h"
+#include "handout/QtPlatform.h"
+#include "handout/ScanMark.h"
 #include "jobs/Fonts.h"
 #include "jobs/Surfaces.h"
 

@@ -3,8 +3,8 @@
 // drag, the read-back warning, and what a failure or a cancel leaves behind.
 #include "support/TestSupport.h"
 
-#include "app/ExportDialog.h"
 #include "draw/PictureBox.h"
+#include "handout/ExportDialog.h"
 #include "verify/ExportCheck.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 // Print Labels: the dialog the File menu opens, its product list, its preview,
 // the PDF it saves beside the command line's and the choices it keeps.
-#include "app/PrintLabels.h"
+#include "handout/PrintLabels.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 #include "support/TestSupport.h"
 
 #include "app/LinkLabel.h"
-#include "app/QtPlatform.h"
 #include "ean/EanModules.h"
 #include "formats/Format.h"
 #include "formats/SaveFile.h"
+#include "handout/QtPlatform.h"
 #include "jobs/BatchRunner.h"
 #include "jobs/Fonts.h"
 

@@ -4,9 +4,9 @@
 
 #include "jobs/Surfaces.h"
 
-#include "app/ScanMark.h"
 #include "draw/PictureBox.h"
 #include "ean/Ean.h"
+#include "handout/ScanMark.h"
 #include "linear/Codabar.h"
 #include "linear/Code128.h"
 #include "linear/Code39.h"
