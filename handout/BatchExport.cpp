@@ -2,6 +2,7 @@
 // runner and exporter as the command line's --batch.
 #include "handout/BatchExport.h"
 
+#include "formats/Plan.h"
 #include "handout/Platform.h"
 
 #include <QBuffer>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 // Enough refused lines to act on; the rest are counted.
 constexpr int kRefusedShown = 20;
 
@@ -57,7 +57,7 @@ BatchExportDialog::BatchExportDialog(Platform& platform, QWidget* parent)
         format->addItem(output::formatName(f), int(f));
     moduleMm = new QDoubleSpinBox;
     moduleMm->setDecimals(3);
-    moduleMm->setRange(0.05, kMmPerInch);
+    moduleMm->setRange(0.05, output::kMmPerInch);
     moduleMm->setSingleStep(0.01);
     moduleMm->setValue(0.33);
     moduleMm->setSuffix(tr(" mm"));
