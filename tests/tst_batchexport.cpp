@@ -1,5 +1,5 @@
 // Batch Export in the window: the dialog, the files it leaves and the summary.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "handout/BatchExport.h"
 #include "handout/QtPlatform.h"

@@ -1,6 +1,6 @@
 // Copy, save, the label font list, the link, and the EAN code-set display,
 // save and print.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "app/LinkLabel.h"
 #include "ean/EanModules.h"

@@ -2,7 +2,7 @@
 // finds a symbology, redraws it on every keystroke and reads it back, shows
 // only the chosen symbology's options, says what is wrong with bad data,
 // remembers its choices and exports through the main window's paths.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "handout/BatchExport.h"
 #include "handout/ExportDialog.h"

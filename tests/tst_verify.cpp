@@ -1,6 +1,6 @@
 // The scan check: the decoder's verdict on drawn images, its reasons, the
 // worker that keeps it off the keystroke path, and the mark under the picture.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "jobs/Surfaces.h"
 
