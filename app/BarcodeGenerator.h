@@ -201,6 +201,18 @@ class BarcodeGenerator : public QMainWindow {
 
   private:
     void buildControls();
+    // The parts of buildControls, in the order the form creates its controls:
+    // a control made later lies over an earlier one.
+    void buildHeadings(QWidget* w);
+    void buildSymbologyButtons(QWidget* w);
+    void buildSettings(QWidget* w);
+    void buildInput(QWidget* w);
+    void buildPictures(QWidget* w);
+    void buildCommands(QWidget* w);
+    void buildHiddenControls(QWidget* w);
+    void nameForScreenReaders();
+    void orderTabs();
+    void fitToScreen();
     void wireControls();
     void buildFileMenu();
     void updateSymbolActions();
