@@ -6,11 +6,11 @@
 #include "app/HelpTexts.h"
 #include "app/LinkLabel.h"
 #include "app/Placement.h"
-#include "app/QtPlatform.h"
-#include "app/ScanMark.h"
 #include "app/frmSplashbm.h"
 #include "draw/Geometry.h"
 #include "draw/PictureBox.h"
+#include "handout/QtPlatform.h"
+#include "handout/ScanMark.h"
 #include "jobs/Fonts.h"
 #include "jobs/Surfaces.h"
 
@@ -106,6 +106,21 @@ void BarcodeGenerator::buildControls()
     help = menuBar()->addAction(QStringLiteral("About"));
     help->setObjectName(QStringLiteral("help"));
 
+    buildHeadings(w);
+    buildSymbologyButtons(w);
+    buildSettings(w);
+    buildInput(w);
+    buildPictures(w);
+    buildCommands(w);
+    buildHiddenControls(w);
+    nameForScreenReaders();
+    orderTabs();
+    fitToScreen();
+    Text1->setFocus();
+}
+
+void BarcodeGenerator::buildHeadings(QWidget* w)
+{
     Image1 = place(new QLabel(w), "Image1", 1200, 240, 5760, 585);
     Image1->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
     Label2 = place(new QLabel(QStringLiteral("ver.3.0"), w), "Label2", 7440, 480, 1335, 375);
@@ -125,7 +140,10 @@ void BarcodeGenerator::buildControls()
     };
     for (const auto& h : headers)
         *h.control = headerLabel(w, h.name, QString::fromLatin1(h.text), h.twips);
+}
 
+void BarcodeGenerator::buildSymbologyButtons(QWidget* w)
+{
     const struct {
         QRadioButton** control;
         const char* name;
@@ -155,7 +173,10 @@ void BarcodeGenerator::buildControls()
     for (QRadioButton* hidden : {Option4, Option5, Option6})
         hidden->hide();
     Option1[0]->setChecked(true);
+}
 
+void BarcodeGenerator::buildSettings(QWidget* w)
+{
     const struct {
         const char* name;
         const char* text;
@@ -179,7 +200,10 @@ void BarcodeGenerator::buildControls()
     FontB->setStyleSheet(QStringLiteral("QLineEdit { background: #808080; color: white; }"));
     List1 = place(new FontList(w), "List1", 7920, 3240, 2295, 960);
     List1->setSortingEnabled(true);
+}
 
+void BarcodeGenerator::buildInput(QWidget* w)
+{
     Text1 = place(new QLineEdit(w), "Text1", 1200, 3840, 3855, 390);
     Text1->setFont(tahoma(11.25));
     Text2 = place(new QLineEdit(w), "Text2", 5280, 3840, 495, 390);
@@ -195,7 +219,10 @@ void BarcodeGenerator::buildControls()
     Label5 = place(new QLabel(QStringLiteral("Enter 11 digit number for UPC-A"), w), "Label5", 1200, 4560,
                    3975, 255);
     Label5->setFont(tahoma(9.75));
+}
 
+void BarcodeGenerator::buildPictures(QWidget* w)
+{
     using output::SurfaceId;
     m_picture1 = new draw::Surface(output::makeSurface(SurfaceId::Picture1, this));
     m_picEan = new draw::Surface(output::makeSurface(SurfaceId::picEan, this));
@@ -215,7 +242,10 @@ void BarcodeGenerator::buildControls()
     Scroll1->setObjectName(QStringLiteral("Scroll1"));
     Scroll1->setGeometry(m_boxes[1]->width() - 18, 2, 16, m_boxes[1]->height() - 4);
     Scroll1->hide();
+}
 
+void BarcodeGenerator::buildCommands(QWidget* w)
+{
     HelpT = place(new QPlainTextEdit(w), "HelpT", 6240, 4440, 3975, 1215);
     HelpT->setReadOnly(true);
     HelpT->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -232,7 +262,10 @@ void BarcodeGenerator::buildControls()
     LblLink->setFont(tahoma(9.75));
     Line1 = place(new QFrame(w), "Line1", 8400, 6600, 1800, 15);
     Line1->setFrameShape(QFrame::HLine);
+}
 
+void BarcodeGenerator::buildHiddenControls(QWidget* w)
+{
     // Hidden storage controls at the far left.
     EanText = place(new QLineEdit(QStringLiteral("EanText"), w), "EanText", 120, 3120, 615, 270);
     EanGen = place(new QPushButton(QStringLiteral("&Generate"), w), "EanGen", 120, 2520, 615, 315);
@@ -243,7 +276,10 @@ void BarcodeGenerator::buildControls()
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{EanText, EanGen, cmdGen, cmdClear, txtUPC, TempText})
         hidden->hide();
+}
 
+void BarcodeGenerator::nameForScreenReaders()
+{
     // Names for screen readers where a control has no caption of its own.
     Image1->setAccessibleName(QStringLiteral("Barcode Generator banner"));
     Text1->setAccessibleName(QStringLiteral("Barcode data"));
@@ -253,7 +289,10 @@ void BarcodeGenerator::buildControls()
     FontB->setAccessibleName(QStringLiteral("Label font in use"));
     LblLink->setAccessibleName(LblLink->text());
     LblLink->setAccessibleDescription(QStringLiteral("Opens %1 in the web browser").arg(kLinkAddress));
+}
 
+void BarcodeGenerator::orderTabs()
+{
     // Tab order follows the window from top to bottom: the input and its count
     // first, then the symbology buttons row by row, the settings column, the
     // help switch, the commands and the link.
@@ -263,7 +302,10 @@ void BarcodeGenerator::buildControls()
                                    Command1,   Command4,  Command2,   LblLink};
     for (qsizetype i = 0; i + 1 < tabOrder.size(); ++i)
         QWidget::setTabOrder(tabOrder[i], tabOrder[i + 1]);
+}
 
+void BarcodeGenerator::fitToScreen()
+{
     const QSize client = twipsRect(0, 0, 10935, 6870).size();
     m_central->setMinimumSize(client);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
@@ -274,7 +316,6 @@ void BarcodeGenerator::buildControls()
         centred.moveCenter(available.center());
         move(keptOnScreen(centred, available));
     }
-    Text1->setFocus();
 }
 
 void BarcodeGenerator::wireControls()

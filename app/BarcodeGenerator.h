@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Platform.h"
 #include "desktop/DragData.h"
 #include "draw/Surface.h"
 #include "formats/Export.h"
+#include "handout/Platform.h"
 #include "jobs/Surfaces.h"
 #include "jobs/Symbologies.h"
 #include "linear/LinearRenderer.h"
@@ -189,12 +189,30 @@ class BarcodeGenerator : public QMainWindow {
     output::BatchSummary runBatchExport(const BatchExportRequest& request,
                                         const std::function<bool(const output::BatchProgress&)>& keepGoing);
 
+    // Opens the All Symbologies window over this one. It is handed in by what
+    // builds the program's windows, so that this window knows nothing of the
+    // other; until it is, File > All Symbologies is off.
+    using WindowOpener = std::function<void(QWidget* owner, Platform& platform)>;
+    void setAllSymbologiesOpener(WindowOpener open);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();
+    // The parts of buildControls, in the order the form creates its controls:
+    // a control made later lies over an earlier one.
+    void buildHeadings(QWidget* w);
+    void buildSymbologyButtons(QWidget* w);
+    void buildSettings(QWidget* w);
+    void buildInput(QWidget* w);
+    void buildPictures(QWidget* w);
+    void buildCommands(QWidget* w);
+    void buildHiddenControls(QWidget* w);
+    void nameForScreenReaders();
+    void orderTabs();
+    void fitToScreen();
     void wireControls();
     void buildFileMenu();
     void updateSymbolActions();
@@ -235,6 +253,7 @@ class BarcodeGenerator : public QMainWindow {
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
     std::unique_ptr<Platform> m_platform;
+    WindowOpener m_openAllSymbologies;
     draw::Surface* m_picture1 = nullptr;
     draw::Surface* m_picEan = nullptr;
     draw::Surface* m_picUPC = nullptr;

@@ -2,14 +2,14 @@
 // and print at a true size through formats/ and desktop/, each result read back by verify/.
 #include "app/BarcodeGenerator.h"
 
-#include "app/ExportDialog.h"
-#include "app/PrintLabels.h"
-#include "app/ShownSymbol.h"
 #include "desktop/Print.h"
 #include "draw/PictureBox.h"
 #include "formats/FileName.h"
+#include "handout/BatchExport.h"
+#include "handout/ExportDialog.h"
+#include "handout/PrintLabels.h"
+#include "handout/ShownSymbol.h"
 #include "jobs/Choice.h"
-#include "studio/StudioWindow.h"
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
 
@@ -39,9 +39,12 @@ void BarcodeGenerator::buildFileMenu()
     fileMenu = new QMenu(QStringLiteral("&File"), this);
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
     // Every other symbology, in a window of its own.
-    fileAllSymbologies = fileMenu->addAction(QStringLiteral("&All Symbologies…"), this,
-                                             [this] { studio::openStudio(this, *m_platform); });
+    fileAllSymbologies = fileMenu->addAction(QStringLiteral("&All Symbologies…"), this, [this] {
+        if (m_openAllSymbologies)
+            m_openAllSymbologies(this, *m_platform);
+    });
     fileAllSymbologies->setObjectName(QStringLiteral("fileAllSymbologies"));
+    fileAllSymbologies->setEnabled(bool(m_openAllSymbologies));
     fileAllSymbologies->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     fileMenu->addSeparator();
     fileExport = fileMenu->addAction(QStringLiteral("&Export…"), this, &BarcodeGenerator::File_Export);
@@ -84,6 +87,12 @@ void BarcodeGenerator::buildFileMenu()
         box->installEventFilter(this);
     }
     updateSymbolActions();
+}
+
+void BarcodeGenerator::setAllSymbologiesOpener(WindowOpener open)
+{
+    m_openAllSymbologies = std::move(open);
+    fileAllSymbologies->setEnabled(bool(m_openAllSymbologies));
 }
 
 void BarcodeGenerator::updateSymbolActions()
@@ -195,6 +204,27 @@ PrintLabelsDialog* BarcodeGenerator::File_PrintLabels()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
+}
+
+output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& request,
+                                                      const BatchKeepGoing& keepGoing)
+{
+    output::BatchSettings settings;
+    settings.symbology = selectedSymbology();
+    settings.options = options();
+    settings.labelFont = m_picture1->Font().family();
+    // Each file is read back as it is written; one that does not read is
+    // still written, and named in the summary.
+    settings.check = verify::lineCheck(settings.symbology, settings.options.optimize != 0);
+    return ::runBatchExport(*m_platform, request, std::move(settings), keepGoing);
+}
+
+void BarcodeGenerator::BatchExport()
+{
+    batchExportFromDialog(*m_platform, this, QString(),
+                          [this](const BatchExportRequest& request, const BatchKeepGoing& keepGoing) {
+                              runBatchExport(request, keepGoing);
+                          });
 }
 
 output::DragData BarcodeGenerator::dragData()

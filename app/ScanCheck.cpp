@@ -3,7 +3,7 @@
 #include "app/BarcodeGenerator.h"
 #include "ean/UpcCheck.h"
 
-#include "app/ScanMark.h"
+#include "handout/ScanMark.h"
 #include "linear/Codabar.h"
 #include "linear/Code128.h"
 #include "linear/Code39.h"

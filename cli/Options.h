@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "formats/Export.h"
+#include "formats/Plan.h"
 #include "jobs/Choice.h"
 #include "jobs/SymbolJob.h"
 
@@ -12,7 +13,6 @@
 
 namespace cli {
 
-constexpr double kMmPerInch = 25.4;
 constexpr int kScreenDpi = 96;
 
 // The standard streams the caller closed (held open on /dev/null since).
@@ -40,7 +40,7 @@ struct Settings {
     QString target;
     // Without a module width a module is one pixel on a 96-dpi screen: the
     // window's picture. A resolution alone keeps that size.
-    output::ExportSettings file{.moduleMm = kMmPerInch / kScreenDpi, .dpi = kScreenDpi};
+    output::ExportSettings file{.moduleMm = output::kMmPerInch / kScreenDpi, .dpi = kScreenDpi};
     QString font;
     int jobs = 0; // 0: one per core
     bool replace = false;

@@ -14,16 +14,17 @@ int digitAt(const QString& s, qsizetype i)
     return s.at(i).unicode() - u'0';
 }
 
-// Check digit where positions with the given parity (0 for odd, from 1) weigh 3.
-int checkDigit(const QString& digits, int tripleParity)
+} // namespace
+
+int gs1CheckDigit(QStringView digits)
 {
     int sum = 0;
-    for (qsizetype i = 0; i < digits.size(); ++i)
-        sum += digitAt(digits, i) * ((i % 2 == tripleParity) ? 3 : 1);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const int d = digits[digits.size() - 1 - i].unicode() - u'0';
+        sum += (i % 2 == 0) ? 3 * d : d;
+    }
     return (10 - sum % 10) % 10;
 }
-
-} // namespace
 
 const char* eanPattern(int set, int digit)
 {
@@ -42,11 +43,8 @@ std::optional<QString> completeCode(const QString& input)
 {
     if ((input.size() != 12 && input.size() != 7) || !isDigits(input))
         return std::nullopt;
-    // EAN-13 weighs the even positions 3, EAN-8 the odd ones: in both the digit
-    // next to the check digit weighs 3.
-    const int tripleParity = input.size() == 12 ? 1 : 0;
     // Made at its full length at once: this runs on every keystroke.
-    return input % QChar(u'0' + checkDigit(input, tripleParity));
+    return input % QChar(u'0' + gs1CheckDigit(input));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ean/PrintedCode.h"
 
+#include "ean/EanEncoder.h"
+
 #include <QStringList>
 
 namespace ean {
@@ -25,16 +27,9 @@ Shape shapeOf(PrintedForm form)
     return {"EAN-13", 12, ""};
 }
 
-// The modulo-10 check digit of EAN and UPC: counted from the right, the digit
-// next to the check digit weighs 3.
 QChar gs1Check(const QString& digits)
 {
-    int sum = 0;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const int weight = (digits.size() - i) % 2 == 1 ? 3 : 1;
-        sum += (digits.at(i).unicode() - u'0') * weight;
-    }
-    return QChar(u'0' + (10 - sum % 10) % 10);
+    return QChar(u'0' + gs1CheckDigit(digits));
 }
 
 // ISBN-10: weights 10 down to 2, the check digit making the sum a multiple of 11.

@@ -1,24 +1,24 @@
 #include "ean/UpcCheck.h"
 
-#include <QStringBuilder>
+#include "ean/EanEncoder.h"
 
-#include <algorithm>
+#include <QStringBuilder>
 
 qint16 GetUPCCheckNumber(const QString& code)
 {
     constexpr qsizetype kCounted = 21;
-    int odd = 0;
-    int even = 0;
-    const qsizetype n = std::min(code.size(), kCounted);
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = code.at(i).unicode();
-        const int digit = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
-        (i % 2 == 0 ? odd : even) += digit;
-    }
-    // The standard rule, reduced twice. The last digit of 210 - sum agrees with
-    // it only while the sum stays at most 210, which eleven digits never pass;
-    // longer codes can (twelve nines sum to 216: that shortcut gives 6, the rule 4).
-    return static_cast<qint16>((10 - (3 * odd + even) % 10) % 10);
+    QString counted = code.left(kCounted);
+    for (QChar& c : counted)
+        if (c.unicode() < u'0' || c.unicode() > u'9')
+            c = u'0';
+    // Weighed from the left, odd positions 3: the same as the standard rule
+    // from the right for an odd count (eleven digits), and kept so for an even
+    // one by a trailing 0, which adds nothing. The rule is reduced twice; the
+    // last digit of 210 - sum, an older shortcut, is wrong once the sum passes
+    // 210 (twelve nines sum to 216: it gives 6, the rule 4).
+    if (counted.size() % 2 == 0)
+        counted += u'0';
+    return static_cast<qint16>(ean::gs1CheckDigit(counted));
 }
 
 QString withUPCCheckDigit(const QString& code)

@@ -114,6 +114,210 @@ int digits(qint64 n)
     return d;
 }
 
+// A line's symbol, drawn on a worker and staged beside its file, or why not.
+Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 line, const QString& data,
+               const std::atomic<bool>* cancel)
+{
+    Drawn drawn{line, batchPath(s.pattern, line, width, data), {}, {}, {}};
+    // Lines queued behind a cancel are not drawn: the batch ends sooner.
+    if (isSet(cancel)) {
+        drawn.cancelled = true;
+        return drawn;
+    }
+    const auto notWritten = [&drawn](const QString& why) {
+        drawn.message = QStringLiteral("%1 not written: %2").arg(drawn.path, why);
+    };
+    SymbolSurfaces* own = surfaces.take();
+    try {
+        const SymbolResult symbol = drawChosen(*own, s.symbology, s.options, s.library, data);
+        if (!symbol.ok()) {
+            drawn.message = symbol.message;
+        } else if (CheckedFile made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
+                   !made.file.ok()) {
+            notWritten(made.file.error);
+        } else {
+            drawn.unread = std::move(made.unread);
+            drawn.staged =
+                stageBytes(made.file.bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
+        }
+    } catch (const std::bad_alloc&) {
+        drawn.staged = {};
+        drawn.unread.clear();
+        notWritten(QStringLiteral("there is not enough memory to draw it"));
+        surfaces.renew(own);
+        return drawn;
+    }
+    surfaces.give(own);
+    return drawn;
+}
+
+// One run of a batch: lines read, drawn ahead on the workers, and put in
+// place in their order, each counted and reported as it is.
+class BatchRun {
+  public:
+    BatchRun(const BatchSettings& settings, qint64 totalLines, const BatchRunner::Report& report,
+             const BatchRunner::Progress& progress, const std::atomic<bool>* cancel)
+        : m_s(settings), m_report(report), m_progress(progress), m_cancel(cancel),
+          m_jobs(settings.jobs > 0 ? settings.jobs : std::max(1, QThread::idealThreadCount())),
+          m_width(totalLines > 0 ? digits(totalLines) : 0),
+          m_surfaces(m_jobs, settings.labelFont), m_state{0, totalLines, 0, 0},
+          m_namesMayMeet(settings.pattern.contains(QLatin1String("{data}")))
+    {
+        m_pool.setMaxThreadCount(m_jobs);
+        m_clock.start();
+    }
+
+    BatchSummary run(QIODevice& input);
+
+  private:
+    void take(qint64 line, LineReader::Line& got);
+    void submit(qint64 line, const QString& data);
+    void finishOne();
+    void putInPlace(Drawn& drawn, LineOutcome& outcome);
+    void count(const LineOutcome& outcome);
+
+    const BatchSettings& m_s;
+    const BatchRunner::Report& m_report;
+    const BatchRunner::Progress& m_progress;
+    const std::atomic<bool>* m_cancel;
+    const int m_jobs;
+    const int m_width;
+    // Declared before the pool: the pool's end waits for the workers that draw on them.
+    SurfacePool m_surfaces;
+    QThreadPool m_pool;
+    std::deque<std::future<Drawn>> m_pending;
+    BatchSummary m_summary;
+    BatchProgress m_state;
+    QElapsedTimer m_clock;
+    // The files this batch put in place, by what the file system knows them
+    // as, with their lines. Only {data} can give two lines one name.
+    const bool m_namesMayMeet;
+    std::unordered_map<FileId, qint64, FileIdHash> m_ours;
+};
+
+BatchSummary BatchRun::run(QIODevice& input)
+{
+    // Enough lines ahead to keep every worker busy while one file is put in
+    // place, few enough that memory does not grow with the batch.
+    const size_t ahead = size_t(m_jobs) * 8;
+    LineReader reader(input, kLongestLine);
+    for (qint64 line = 1;; ++line) {
+        // A producer that is slow to send the next line does not hold back
+        // the files of the lines it sent.
+        if (!reader.ready())
+            while (!m_pending.empty())
+                finishOne();
+        if (isSet(m_cancel))
+            break;
+        LineReader::Line got;
+        const LineReader::Next next = reader.next(got, m_cancel);
+        if (next == LineReader::Next::Failed)
+            m_summary.inputError = reader.error();
+        if (next != LineReader::Next::Line)
+            break;
+        take(line, got);
+        while (m_pending.size() >= ahead)
+            finishOne();
+    }
+    while (!m_pending.empty())
+        finishOne();
+    if (isSet(m_cancel))
+        m_summary.cancelled = true;
+    return m_summary;
+}
+
+// A line that cannot be a symbol's data is refused at once and a blank one
+// skipped; the others are drawn on a worker.
+void BatchRun::take(qint64 line, LineReader::Line& got)
+{
+    const Utf8Text text = got.tooLong ? Utf8Text{} : lineText(std::move(got.bytes));
+    const QString& data = text.text;
+    if (got.tooLong || data.size() > kMaxDataLength) {
+        ++m_summary.lines;
+        m_pending.push_back(ready({line, {}, {}, dataTooLongMessage(), {}}));
+    } else if (!text.ok()) {
+        ++m_summary.lines;
+        m_pending.push_back(ready({line, {}, {}, text.error, {}}));
+    } else if (data.isEmpty()) {
+        m_pending.push_back(ready({line, {}, {}, {}, {}, true}));
+    } else {
+        ++m_summary.lines;
+        submit(line, data);
+    }
+}
+
+void BatchRun::submit(qint64 line, const QString& data)
+{
+    auto task = std::make_shared<std::packaged_task<Drawn()>>(
+        [this, line, data] { return drawLine(m_s, m_surfaces, m_width, line, data, m_cancel); });
+    m_pending.push_back(task->get_future());
+    m_pool.start([task] { (*task)(); });
+}
+
+void BatchRun::finishOne()
+{
+    Drawn drawn = m_pending.front().get();
+    m_pending.pop_front();
+    // Past a cancel nothing is put in place, nor refused: dropped, a file
+    // drawn ahead removes itself, and every file already written stays.
+    if (drawn.cancelled || isSet(m_cancel)) {
+        m_summary.cancelled = true;
+        return;
+    }
+    if (drawn.blank) {
+        ++m_state.done;
+        m_state.seconds = double(m_clock.nsecsElapsed()) / 1e9;
+        if (m_progress)
+            m_progress(m_state);
+        return;
+    }
+    LineOutcome outcome{drawn.line, drawn.path, drawn.message, {}, false};
+    if (drawn.message.isEmpty())
+        putInPlace(drawn, outcome);
+    count(outcome);
+}
+
+// The staged file put in place, unless a file of this batch already took its name.
+void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
+{
+    const std::optional<FileId> there = m_namesMayMeet ? fileIdAt(drawn.path) : std::nullopt;
+    if (const auto earlier = there ? m_ours.find(*there) : m_ours.end(); earlier != m_ours.end()) {
+        outcome.message = QStringLiteral("%1 not written: line %2 wrote a file of that name")
+                              .arg(drawn.path)
+                              .arg(earlier->second);
+        return;
+    }
+    const FileId id = drawn.staged.id();
+    const SaveResult result = drawn.staged.commit();
+    outcome.written = result.saved;
+    if (result.saved) {
+        outcome.unread = drawn.unread;
+        if (m_namesMayMeet)
+            m_ours.emplace(id, drawn.line);
+    }
+    if (result.existed)
+        outcome.message = QStringLiteral("%1 exists (--force replaces it)").arg(drawn.path);
+    else if (!result.saved)
+        outcome.message = QStringLiteral("%1 not written: %2").arg(drawn.path, result.error);
+}
+
+void BatchRun::count(const LineOutcome& outcome)
+{
+    ++m_state.done;
+    if (outcome.written)
+        ++m_summary.written;
+    else
+        ++m_summary.failed;
+    if (!outcome.unread.isEmpty())
+        ++m_summary.unread;
+    m_state.failed = m_summary.failed;
+    m_state.seconds = double(m_clock.nsecsElapsed()) / 1e9;
+    if ((!outcome.written || !outcome.unread.isEmpty()) && m_report)
+        m_report(outcome);
+    if (m_progress)
+        m_progress(m_state);
+}
+
 } // namespace
 
 QString batchPath(const QString& pattern, qint64 line, int width, const QString& data)
@@ -147,155 +351,7 @@ BatchRunner::BatchRunner(BatchSettings settings) : m_settings(std::move(settings
 BatchSummary BatchRunner::run(QIODevice& input, qint64 totalLines, const Report& report,
                               const Progress& progress, const std::atomic<bool>* cancel)
 {
-    const int jobs = m_settings.jobs > 0 ? m_settings.jobs : std::max(1, QThread::idealThreadCount());
-    const int width = totalLines > 0 ? digits(totalLines) : 0;
-    // Enough lines ahead to keep every worker busy while one file is put in
-    // place, few enough that memory does not grow with the batch.
-    const size_t ahead = size_t(jobs) * 8;
-
-    SurfacePool surfaces(jobs, m_settings.labelFont);
-    QThreadPool pool;
-    pool.setMaxThreadCount(jobs);
-    std::deque<std::future<Drawn>> pending;
-    const BatchSettings& s = m_settings;
-
-    auto submit = [&](qint64 line, QString data) {
-        auto task = std::make_shared<std::packaged_task<Drawn()>>([&s, &surfaces, width, line, data, cancel] {
-            Drawn drawn{line, batchPath(s.pattern, line, width, data), {}, {}, {}};
-            // Lines queued behind a cancel are not drawn: the batch ends sooner.
-            if (isSet(cancel)) {
-                drawn.cancelled = true;
-                return drawn;
-            }
-            const auto notWritten = [&drawn](const QString& why) {
-                drawn.message = QStringLiteral("%1 not written: %2").arg(drawn.path, why);
-            };
-            SymbolSurfaces* own = surfaces.take();
-            try {
-                const SymbolResult symbol = drawChosen(*own, s.symbology, s.options, s.library, data);
-                if (!symbol.ok()) {
-                    drawn.message = symbol.message;
-                } else if (CheckedFile made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
-                           !made.file.ok()) {
-                    notWritten(made.file.error);
-                } else {
-                    drawn.unread = std::move(made.unread);
-                    drawn.staged = stageBytes(made.file.bytes, drawn.path,
-                                              {.keepExisting = !s.replace, .makeFolders = true});
-                }
-            } catch (const std::bad_alloc&) {
-                drawn.staged = {};
-                drawn.unread.clear();
-                notWritten(QStringLiteral("there is not enough memory to draw it"));
-                surfaces.renew(own);
-                return drawn;
-            }
-            surfaces.give(own);
-            return drawn;
-        });
-        pending.push_back(task->get_future());
-        pool.start([task] { (*task)(); });
-    };
-
-    BatchSummary summary;
-    BatchProgress state{0, totalLines, 0, 0};
-    QElapsedTimer clock;
-    clock.start();
-    // The files this batch put in place, by what the file system knows them
-    // as, with their lines. Only {data} can give two lines one name.
-    const bool namesMayMeet = s.pattern.contains(QLatin1String("{data}"));
-    std::unordered_map<FileId, qint64, FileIdHash> ours;
-
-    auto finishOne = [&] {
-        Drawn drawn = pending.front().get();
-        pending.pop_front();
-        // Past a cancel nothing is put in place, nor refused: dropped, a file
-        // drawn ahead removes itself, and every file already written stays.
-        if (drawn.cancelled || isSet(cancel)) {
-            summary.cancelled = true;
-            return;
-        }
-        LineOutcome outcome{drawn.line, drawn.path, drawn.message, {}, false};
-        if (drawn.blank) {
-            ++state.done;
-            state.seconds = double(clock.nsecsElapsed()) / 1e9;
-            if (progress)
-                progress(state);
-            return;
-        }
-        if (drawn.message.isEmpty()) {
-            const std::optional<FileId> there = namesMayMeet ? fileIdAt(drawn.path) : std::nullopt;
-            if (const auto earlier = there ? ours.find(*there) : ours.end(); earlier != ours.end()) {
-                outcome.message = QStringLiteral("%1 not written: line %2 wrote a file of that name")
-                                      .arg(drawn.path)
-                                      .arg(earlier->second);
-            } else {
-                const FileId id = drawn.staged.id();
-                const SaveResult result = drawn.staged.commit();
-                outcome.written = result.saved;
-                if (result.saved) {
-                    outcome.unread = drawn.unread;
-                    if (namesMayMeet)
-                        ours.emplace(id, drawn.line);
-                }
-                if (result.existed)
-                    outcome.message = QStringLiteral("%1 exists (--force replaces it)").arg(drawn.path);
-                else if (!result.saved)
-                    outcome.message = QStringLiteral("%1 not written: %2").arg(drawn.path, result.error);
-            }
-        }
-        ++state.done;
-        if (outcome.written)
-            ++summary.written;
-        else
-            ++summary.failed;
-        if (!outcome.unread.isEmpty())
-            ++summary.unread;
-        state.failed = summary.failed;
-        state.seconds = double(clock.nsecsElapsed()) / 1e9;
-        if ((!outcome.written || !outcome.unread.isEmpty()) && report)
-            report(outcome);
-        if (progress)
-            progress(state);
-    };
-
-    LineReader reader(input, kLongestLine);
-    for (qint64 line = 1;; ++line) {
-        // A producer that is slow to send the next line does not hold back
-        // the files of the lines it sent.
-        if (!reader.ready())
-            while (!pending.empty())
-                finishOne();
-        if (isSet(cancel))
-            break;
-        LineReader::Line got;
-        const LineReader::Next next = reader.next(got, cancel);
-        if (next == LineReader::Next::Failed)
-            summary.inputError = reader.error();
-        if (next != LineReader::Next::Line)
-            break;
-        const Utf8Text text = got.tooLong ? Utf8Text{} : lineText(std::move(got.bytes));
-        const QString& data = text.text;
-        if (got.tooLong || data.size() > kMaxDataLength) {
-            ++summary.lines;
-            pending.push_back(ready({line, {}, {}, dataTooLongMessage(), {}}));
-        } else if (!text.ok()) {
-            ++summary.lines;
-            pending.push_back(ready({line, {}, {}, text.error, {}}));
-        } else if (data.isEmpty()) {
-            pending.push_back(ready({line, {}, {}, {}, {}, true}));
-        } else {
-            ++summary.lines;
-            submit(line, data);
-        }
-        while (pending.size() >= ahead)
-            finishOne();
-    }
-    while (!pending.empty())
-        finishOne();
-    if (isSet(cancel))
-        summary.cancelled = true;
-    return summary;
+    return BatchRun(m_settings, totalLines, report, progress, cancel).run(input);
 }
 
 } // namespace output

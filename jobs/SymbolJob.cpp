@@ -7,6 +7,7 @@
 #include "linear/Code128.h"
 #include "linear/Code39.h"
 #include "linear/Interleaved2of5.h"
+#include "linear/LinearSymbol.h"
 #include "modUPC/UPCCode.h"
 #include "zint/Encode.h"
 
@@ -87,15 +88,15 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         const QString description = surfaces.Picture1().description();
         if (!width)
             return {nullptr, description};
-        return {&surfaces.Picture1(), {}, description, 10, 10};
+        return {&surfaces.Picture1(), {}, description, linear::kQuietZone, linear::kQuietZone};
     };
     auto eanResult = [&](ean::EanForm form) -> SymbolResult {
         if (!ean::eanComplete(form, data))
             return {nullptr, ean::eanHint(form)};
         const QString code = *ean::completeCode(data);
         ean::DrawEan(surfaces.picEan(), code);
-        const int left = form == ean::EanForm::Ean8 ? 7 : 11;
-        return {&surfaces.picEan(), {}, code, left, 7};
+        const ean::QuietZone quiet = ean::quietZone(form);
+        return {&surfaces.picEan(), {}, code, quiet.left, quiet.right};
     };
 
     switch (symbology) {
@@ -117,7 +118,7 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         modUPC::UpcForm form{.picUPC = surfaces.picUPC(), .picUPCy = surfaces.picUPCy()};
         const QString number = withUPCCheckDigit(data);
         modUPC::UPCCode(number, form);
-        return {&surfaces.picUPC(), {}, number, 9, 9};
+        return {&surfaces.picUPC(), {}, number, ean::kUpcAQuietZone.left, ean::kUpcAQuietZone.right};
     }
     }
     return {nullptr, kNoData};

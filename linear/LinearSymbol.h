@@ -25,6 +25,10 @@ struct LinearSymbol {
     QString label() const { return text + check; }
 };
 
+// Code 39, Interleaved 2 of 5, Code 128 and Codabar each ask for ten modules
+// of blank on either side of the bars.
+inline constexpr int kQuietZone = 10;
+
 // The message for the leftmost character the symbology cannot encode; a
 // character outside the basic plane is named whole rather than by half.
 QString invalidCharacterMessage(const QString& text, qsizetype index);

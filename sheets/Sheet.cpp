@@ -1,5 +1,7 @@
 #include "sheets/Sheet.h"
 
+#include "formats/Plan.h"
+
 #include <QPageSize>
 #include <QRegularExpression>
 #include <QStringList>
@@ -11,8 +13,7 @@ namespace sheets {
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kMmPerPoint = kMmPerInch / 72.0;
+constexpr double kMmPerPoint = output::kMmPerInch / 72.0;
 // Labels whose tops differ by less than this share a row.
 constexpr double kRowToleranceMm = 0.5;
 
@@ -33,7 +34,8 @@ std::optional<double> length(QStringView text, double bareFactor)
         const char* suffix;
         double mm;
     };
-    static constexpr Unit units[] = {{"pt", kMmPerPoint}, {"in", kMmPerInch}, {"mm", 1.0}, {"cm", 10.0}};
+    static constexpr Unit units[] = {
+        {"pt", kMmPerPoint}, {"in", output::kMmPerInch}, {"mm", 1.0}, {"cm", 10.0}};
     double factor = bareFactor;
     for (const Unit& unit : units) {
         if (text.endsWith(QLatin1StringView(unit.suffix), Qt::CaseInsensitive)) {

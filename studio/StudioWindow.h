@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BatchExport.h"
 #include "desktop/DragData.h"
 #include "formats/Export.h"
+#include "handout/BatchExport.h"
 #include "jobs/SymbolJob.h"
 #include "zint/Symbols.h"
 

@@ -1,8 +1,8 @@
 // Batch Export in the window: the dialog, the files it leaves and the summary.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
-#include "app/BatchExport.h"
-#include "app/QtPlatform.h"
+#include "handout/BatchExport.h"
+#include "handout/QtPlatform.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Symbols drawn without the window, and the program run as a command: one
 // symbol, batches, the files they leave and the messages they give.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "cli/CommandLine.h"
 #include "cli/Options.h"

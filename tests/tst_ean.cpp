@@ -81,6 +81,8 @@ class TestEan : public QObject {
     void eanCheckDigits();
     void upcCheckDigits_data();
     void upcCheckDigits();
+    void gs1CheckDigitsOfEveryLength_data();
+    void gs1CheckDigitsOfEveryLength();
     void eanModulesMatchPublishedEncoding_data();
     void eanModulesMatchPublishedEncoding();
     void drawEanColumnsAndDigits();
@@ -140,6 +142,26 @@ void TestEan::upcCheckDigits()
     QFETCH(QString, code);
     QFETCH(int, check);
     QCOMPARE(int(GetUPCCheckNumber(code)), check);
+}
+
+// The one rule behind EAN, UPC and the GS1 keys of the library's symbologies,
+// at lengths the window never reaches: weighed from the right, whatever the count.
+void TestEan::gs1CheckDigitsOfEveryLength_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("check");
+    QTest::newRow("GTIN-14, 13 digits: 3 x 16 + 15 = 63") << "1001234512345" << 7;
+    QTest::newRow("SSCC, 17 digits: 3 x 25 + 26 = 101") << "37610425002123456" << 9;
+    QTest::newRow("EAN-13, 12 digits: 3 x 23 + 20 = 89") << "400638133393" << 1;
+    QTest::newRow("3 x 5 + 5 = 20: 0, not 10") << "55" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void TestEan::gs1CheckDigitsOfEveryLength()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, check);
+    QCOMPARE(ean::gs1CheckDigit(digits), check);
 }
 
 void TestEan::eanModulesMatchPublishedEncoding_data()

@@ -1,7 +1,7 @@
 // Export to files and printing at a true size: what a scanner reads from each
 // file, the module width a ruler would measure in it, its colours, and what a
 // failed write leaves behind.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "desktop/Print.h"
 #include "formats/Export.h"

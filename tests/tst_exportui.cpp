@@ -1,10 +1,10 @@
 // Export and print from the window: the File menu and its shortcuts, the export
 // dialog driven from the keyboard, what reaches the file, the printer and a
 // drag, the read-back warning, and what a failure or a cancel leaves behind.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
-#include "app/ExportDialog.h"
 #include "draw/PictureBox.h"
+#include "handout/ExportDialog.h"
 #include "verify/ExportCheck.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 // CTest, which gives the test its own fonts, with
 //   BARCODE_GOLDEN_RECORD=1 ctest --test-dir build -R tst_golden
 // and say in the commit why the pictures changed.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // Print Labels: the dialog the File menu opens, its product list, its preview,
 // the PDF it saves beside the command line's and the choices it keeps.
-#include "app/PrintLabels.h"
-#include "support/TestSupport.h"
+#include "handout/PrintLabels.h"
+#include "support/TestWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 // Copy, save, the label font list, the link, and the EAN code-set display,
 // save and print.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "app/LinkLabel.h"
-#include "app/QtPlatform.h"
 #include "ean/EanModules.h"
 #include "formats/Format.h"
 #include "formats/SaveFile.h"
+#include "handout/QtPlatform.h"
 #include "jobs/BatchRunner.h"
 #include "jobs/Fonts.h"
 

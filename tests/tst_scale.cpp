@@ -1,7 +1,7 @@
 // At a device pixel ratio of 2 every module is 2 x 2 device pixels of pure
 // black or white, and labels are set at full resolution, not enlarged.
 // Runs with QT_SCALE_FACTOR=2.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "draw/PictureBox.h"
 #include "draw/Surface.h"

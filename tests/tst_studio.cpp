@@ -2,12 +2,12 @@
 // finds a symbology, redraws it on every keystroke and reads it back, shows
 // only the chosen symbology's options, says what is wrong with bad data,
 // remembers its choices and exports through the main window's paths.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
-#include "app/BatchExport.h"
-#include "app/ExportDialog.h"
-#include "app/PrintLabels.h"
-#include "app/ScanMark.h"
+#include "handout/BatchExport.h"
+#include "handout/ExportDialog.h"
+#include "handout/PrintLabels.h"
+#include "handout/ScanMark.h"
 #include "studio/StudioWindow.h"
 #include "studio/SymbolView.h"
 #include "zint/Symbols.h"
@@ -41,9 +41,11 @@ using testing::Window;
 
 namespace {
 
-// Opens the window as a user does, by the shortcut of the main window's menu entry.
+// Opens the window as a user does, by the shortcut of the main window's menu
+// entry, handed the way to open it as the program hands it.
 StudioWindow* openStudio(const Window& w)
 {
+    w->setAllSymbologiesOpener(&studio::openStudio);
     w->show();
     if (!QTest::qWaitForWindowExposed(w.w.get()))
         return nullptr;

@@ -1,13 +1,13 @@
 // The scan check: the decoder's verdict on drawn images, its reasons, the
 // worker that keeps it off the keystroke path, and the mark under the picture.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "jobs/Surfaces.h"
 
-#include "app/ScanMark.h"
 #include "draw/PictureBox.h"
 #include "ean/Ean.h"
 #include "formats/Export.h"
+#include "handout/ScanMark.h"
 #include "linear/Codabar.h"
 #include "linear/Code128.h"
 #include "linear/Code39.h"

@@ -1,6 +1,6 @@
 // The main window: start state, typing, symbology buttons, option boxes,
 // widening, and the routing of EAN and UPC-A input.
-#include "support/TestSupport.h"
+#include "support/TestWindow.h"
 
 #include "app/HelpTexts.h"
 #include "app/LinkLabel.h"

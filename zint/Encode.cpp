@@ -1,5 +1,6 @@
 #include "zint/Encode.h"
 
+#include "ean/EanEncoder.h"
 #include "ean/PrintedCode.h"
 
 #include <zint.h>
@@ -283,15 +284,7 @@ QString elementString(const QString& text, QChar open, QChar close)
     return out;
 }
 
-int gs1CheckDigit(QStringView digits)
-{
-    int sum = 0;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        const int d = digits[digits.size() - 1 - i].unicode() - u'0';
-        sum += (i % 2 == 0) ? 3 * d : d;
-    }
-    return (10 - sum % 10) % 10;
-}
+using ean::gs1CheckDigit;
 
 // Where an AI's data ends in a modulo-10 check digit (GTINs, SSCCs, GLNs and
 // the keys built on them): its place in the AI's data, from 1. libzint only

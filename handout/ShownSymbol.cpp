@@ -1,11 +1,11 @@
-#include "app/ShownSymbol.h"
+#include "handout/ShownSymbol.h"
 
-#include "app/ExportDialog.h"
-#include "app/Platform.h"
 #include "desktop/Print.h"
 #include "formats/Export.h"
 #include "formats/Format.h"
 #include "formats/Plan.h"
+#include "handout/ExportDialog.h"
+#include "handout/Platform.h"
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
 

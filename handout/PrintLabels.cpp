@@ -1,10 +1,10 @@
 // Print Labels: the sheet, the data and the placing chosen, a preview of the
 // page as the PDF has it, then print, preview or save through sheets/ and the
 // platform, as the command line's --sheet writes it.
-#include "app/PrintLabels.h"
+#include "handout/PrintLabels.h"
 
-#include "app/Platform.h"
 #include "desktop/Print.h"
+#include "handout/Platform.h"
 
 #include <QApplication>
 #include <QBoxLayout>

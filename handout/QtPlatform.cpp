@@ -1,4 +1,4 @@
-#include "app/QtPlatform.h"
+#include "handout/QtPlatform.h"
 
 #include <QCoreApplication>
 #include <QDir>

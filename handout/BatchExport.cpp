@@ -1,10 +1,9 @@
 // Batch Export: one symbol per line of a text, written to a folder by the same
 // runner and exporter as the command line's --batch.
-#include "app/BatchExport.h"
+#include "handout/BatchExport.h"
 
-#include "app/BarcodeGenerator.h"
-#include "app/Platform.h"
-#include "verify/ExportCheck.h"
+#include "formats/Plan.h"
+#include "handout/Platform.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,7 +25,6 @@
 
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 // Enough refused lines to act on; the rest are counted.
 constexpr int kRefusedShown = 20;
 
@@ -59,7 +57,7 @@ BatchExportDialog::BatchExportDialog(Platform& platform, QWidget* parent)
         format->addItem(output::formatName(f), int(f));
     moduleMm = new QDoubleSpinBox;
     moduleMm->setDecimals(3);
-    moduleMm->setRange(0.05, kMmPerInch);
+    moduleMm->setRange(0.05, output::kMmPerInch);
     moduleMm->setSingleStep(0.01);
     moduleMm->setValue(0.33);
     moduleMm->setSuffix(tr(" mm"));
@@ -195,19 +193,6 @@ QString batchSummaryText(const output::BatchSummary& summary, const QString& fol
     return text;
 }
 
-output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& request,
-                                                      const BatchKeepGoing& keepGoing)
-{
-    output::BatchSettings settings;
-    settings.symbology = selectedSymbology();
-    settings.options = options();
-    settings.labelFont = m_picture1->Font().family();
-    // Each file is read back as it is written; one that does not read is
-    // still written, and named in the summary.
-    settings.check = verify::lineCheck(settings.symbology, settings.options.optimize != 0);
-    return ::runBatchExport(*m_platform, request, std::move(settings), keepGoing);
-}
-
 output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
                                     output::BatchSettings settings, const BatchKeepGoing& keepGoing,
                                     QWidget* parent)
@@ -288,12 +273,4 @@ void batchExportFromDialog(Platform& platform, QWidget* parent, const QString& t
     if (!request)
         return;
     runWithProgress(parent, [&](const BatchKeepGoing& keepGoing) { run(*request, keepGoing); });
-}
-
-void BarcodeGenerator::BatchExport()
-{
-    batchExportFromDialog(*m_platform, this, QString(),
-                          [this](const BatchExportRequest& request, const BatchKeepGoing& keepGoing) {
-                              runBatchExport(request, keepGoing);
-                          });
 }

@@ -2,6 +2,7 @@
 // it opens the window (see main.cpp).
 #include "app/BarcodeGenerator.h"
 #include "sheets/SheetWriter.h"
+#include "studio/StudioWindow.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ extern "C" Q_DECL_EXPORT int barcodeGeneratorWindow(int& argc, char** argv)
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.barcodes.BarcodeGenerator"));
     BarcodeGenerator window;
+    window.setAllSymbologiesOpener(&studio::openStudio);
     window.show();
     return QApplication::exec();
 }

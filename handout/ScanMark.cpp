@@ -1,4 +1,4 @@
-#include "app/ScanMark.h"
+#include "handout/ScanMark.h"
 
 #include "draw/Geometry.h"
 #include "draw/PictureBox.h"

@@ -1,4 +1,4 @@
-#include "app/ExportDialog.h"
+#include "handout/ExportDialog.h"
 
 #include "jobs/SymbolJob.h"
 
