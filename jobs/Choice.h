@@ -30,6 +30,17 @@ const zintsym::Kind* drawingKind(Symbology symbology, const LibraryChoice& libra
 std::optional<ean::PrintedForm> printedFormOf(Symbology symbology);
 std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind);
 
+// Whether the choice's bars take a height (a stacked symbol's each row), or,
+// for a matrix symbol, it has no bars to set.
+enum class BarHeight { None, Bars, Rows };
+BarHeight barHeightOf(Symbology symbology, const LibraryChoice& library);
+
+// Why bars this high (the plan's, for the symbol on `surface`) fall short of
+// what the symbology's standard asks, or nothing: as the small module warns,
+// written as asked.
+QString barHeightWarning(Symbology symbology, const LibraryChoice& library, const ExportPlan& plan,
+                         const Shape& shape);
+
 // The name people know the choice by: "QR Code", "EAN-13".
 QString choiceTitle(Symbology symbology, const LibraryChoice& library);
 

@@ -1960,6 +1960,20 @@ void TestCli::optionsRefusedWhereTheyDoNotApply_data()
                                          << "--proportions takes standard or window, not 'tall'";
     QTest::newRow("add-on in the window's proportions") << "-t isbn --addon 51299 --proportions window"
                                                         << "--proportions window has no add-on";
+    QTest::newRow("bar height of QR Code") << "-t qr --height 10"
+                                           << "--height does not apply to QR Code";
+    QTest::newRow("bar height of GS1 DataMatrix") << "-t gs1-datamatrix --height 10"
+                                                  << "--height does not apply to GS1 DataMatrix";
+    QTest::newRow("width beside a module") << "-t code128 --width 40 --module-mm 0.3"
+                                           << "--width and --module-mm exclude each other";
+    QTest::newRow("rotation not a quarter turn") << "-t code128 --rotate 45"
+                                                 << "--rotate takes 0, 90, 180 or 270";
+    QTest::newRow("bar height of nothing") << "-t code39 --height 0"
+                                           << "--height takes a length in millimetres";
+    QTest::newRow("bar height too low") << "-t code39 --height 0.1"
+                                        << "bar height must be between 0.5 and 1000 mm";
+    QTest::newRow("width of nothing") << "-t qr --width -3"
+                                      << "--width takes a length in millimetres";
     QTest::newRow("optimize of QR Code") << "-t qr --no-optimize"
                                          << "--no-optimize does not apply to QR Code";
     QTest::newRow("check of DataBar") << "-t databar --check"

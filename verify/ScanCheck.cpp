@@ -131,8 +131,8 @@ QString decode(const Reading& reading, const QImage& grey)
                                 int(framed.bytesPerLine()));
     ZXing::DecodeHints hints = hintsFor(reading);
     hints.setTryHarder(true);
-    // The window and the exports draw symbols upright.
-    hints.setTryRotate(false);
+    // An export may be turned a quarter to fit its space; upright is tried first.
+    hints.setTryRotate(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? QString::fromStdString(result.text()) : QString();
 }
