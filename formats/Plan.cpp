@@ -100,10 +100,21 @@ Across across(QSize surfacePixels, const Shape& shape, draw::BarRows bars)
     return {surfacePixels.height(), 0};
 }
 
-QString tooNarrow(const Shape& shape)
+QString barsTooHigh(const Shape& shape)
 {
-    return QStringLiteral("The symbol cannot be made %1 mm wide: even its narrowest module does not fit.")
-        .arg(QString::number(shape.widthMm, 'g', 6));
+    return QStringLiteral(
+               "Turned a quarter, bars %1 mm high leave nothing of %2 mm for the rest of the symbol; "
+               "choose shorter bars or a larger width.")
+        .arg(QString::number(shape.barHeightMm, 'g', 6), QString::number(shape.widthMm, 'g', 6));
+}
+
+QString tooFewDots(const Shape& shape, int dpi, qint64 narrowestDots)
+{
+    return QStringLiteral("At %1 dpi one dot a module makes the symbol %2 mm wide, more than %3 mm; choose a "
+                          "higher resolution or a larger width.")
+        .arg(dpi)
+        .arg(QString::number(narrowestDots * kMmPerInch / dpi, 'f', 1),
+             QString::number(shape.widthMm, 'g', 6));
 }
 
 } // namespace
@@ -125,18 +136,20 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
     int widthDots = 0;
     if (shape.widthMm > 0 && !surfacePixels.isEmpty()) {
         if (wide.modules <= 0 || shape.widthMm <= wide.fixedMm)
-            return {tooNarrow(shape)};
+            return {barsTooHigh(shape)};
+        // The largest module that fits, but no larger than any module is drawn.
         if (vector) {
-            settings.moduleMm = (shape.widthMm - wide.fixedMm) / wide.modules;
+            settings.moduleMm = std::min(kMaxModuleMm, (shape.widthMm - wide.fixedMm) / wide.modules);
         } else if (settings.dpi >= kMinDpi && settings.dpi <= kMaxDpi) {
             const qint64 dots = qint64(std::floor(shape.widthMm * settings.dpi / kMmPerInch + 1e-9));
             // The bars turned across are as many dots as they will be drawn.
             const qint64 rowDots =
                 std::max<qint64>(1, std::llround(shape.barHeightMm * settings.dpi / kMmPerInch));
             const qint64 fixed = wide.fixedMm > 0 ? (shape.perRow ? rowDots * bars.rows : rowDots) : 0;
-            widthDots = int(std::min<qint64>((dots - fixed) / wide.modules, 1 << 20));
+            widthDots =
+                int(std::min<qint64>((dots - fixed) / wide.modules, wholeDots(kMaxModuleMm, settings.dpi)));
             if (widthDots < 1)
-                return {tooNarrow(shape)};
+                return {tooFewDots(shape, settings.dpi, wide.modules + fixed)};
             settings.moduleMm = widthDots * kMmPerInch / settings.dpi;
         }
     }
@@ -163,7 +176,7 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
             result.reshape.barUnits =
                 std::max(1, int(std::lround(barsMm(shape, bars) / settings.moduleMm * units)));
             // Turned across a width asked for, the module takes up the bars' rounding.
-            if (shape.widthMm > 0 && wide.fixedMm > 0)
+            if (shape.widthMm > 0 && wide.fixedMm > 0 && settings.moduleMm < kMaxModuleMm)
                 result.moduleMm = shape.widthMm / (wide.modules + double(result.reshape.barUnits) / units);
             result.sizeMm =
                 QSizeF(draw::reshapedSize(surfacePixels, result.reshape)) * result.moduleMm / units;

@@ -659,6 +659,14 @@ void TestCli::refusals_data()
                                                QStringLiteral("x.png")}
                                 << 1 << "Please Type the Barcode Data First";
     QTest::newRow("unknown type") << args("-t qrcode2 -d 1 -o x.png") << 2 << "unknown type 'qrcode2'";
+    // A width the symbol cannot be drawn in says what would help.
+    QTest::newRow("width under a dot a module")
+        << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
+        << "At 96 dpi one dot a module makes the symbol 48.4 mm wide, more than 20 mm; choose a higher "
+           "resolution or a larger width";
+    QTest::newRow("width taken by turned bars")
+        << args("-t code128 -d SKU-00001 --width 10 --rotate 90 --height 12 -o x.svg") << 1
+        << "bars 12 mm high leave nothing of 10 mm";
     QTest::newRow("unknown option") << args("--frobnicate") << 2 << "Unknown option 'frobnicate'";
     QTest::newRow("no output") << args("-d 1") << 2 << "--output is needed";
     QTest::newRow("no data") << args("-o x.png") << 2 << "--data or --batch is needed";
