@@ -659,6 +659,9 @@ void TestCli::refusals_data()
                                                QStringLiteral("x.png")}
                                 << 1 << "Please Type the Barcode Data First";
     QTest::newRow("unknown type") << args("-t qrcode2 -d 1 -o x.png") << 2 << "unknown type 'qrcode2'";
+    QTest::newRow("turned on a sheet")
+        << args("-d 1 --custom-sheet page=A4,label=50x20,grid=2x5 --rotate 90 -o s.pdf") << 2
+        << "--rotate: the labels of a sheet are sized to the label";
     // A width the symbol cannot be drawn in says what would help.
     QTest::newRow("width under a dot a module")
         << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
