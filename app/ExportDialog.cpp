@@ -194,6 +194,12 @@ void ExportDialog::setBars(output::BarHeight bars)
     updatePlan();
 }
 
+void ExportDialog::setSymbology(output::Symbology symbology, const output::LibraryChoice& library)
+{
+    m_symbology = std::pair{symbology, library};
+    updatePlan();
+}
+
 bool ExportDialog::standardProportions() const
 {
     return m_standard && proportions->isChecked();
@@ -283,6 +289,11 @@ void ExportDialog::updatePlan()
     }
     if (!p.warning.isEmpty())
         lines << p.warning;
+    if (m_symbology)
+        if (const QString low =
+                output::barHeightWarning(m_symbology->first, m_symbology->second, p, settings().shape);
+            !low.isEmpty())
+            lines << low;
     planText->setText(lines.join(u'\n'));
     // A window does not grow by itself when its text wraps to more lines: the
     // label asks for the height its text takes at its narrowest, and the

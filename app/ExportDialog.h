@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -47,6 +49,8 @@ class ExportDialog : public QDialog {
     // Whether the symbol has bars to give a height (a stacked symbol's rows
     // each): a matrix symbol has none, and the field is greyed and Automatic.
     void setBars(output::BarHeight bars);
+    // The symbology drawn: bars shorter than its standard asks are warned of.
+    void setSymbology(output::Symbology symbology, const output::LibraryChoice& library);
 
     // The last choices, kept between runs; the defaults before the first export.
     static output::ExportSettings remembered();
@@ -82,6 +86,7 @@ class ExportDialog : public QDialog {
 
     const draw::Surface& m_surface;
     output::BarHeight m_bars = output::BarHeight::Bars;
+    std::optional<std::pair<output::Symbology, output::LibraryChoice>> m_symbology;
     std::unique_ptr<output::SymbolSurfaces> m_standardDrawn;
     const draw::Surface* m_standard = nullptr;
     QColor m_foreground;

@@ -626,6 +626,7 @@ void StudioWindow::File_Export()
     settings.shape.rotation = shape().rotation;
     auto* dialog = new ExportDialog(*m_symbol.surface, settings, this);
     dialog->setBars(output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}));
+    dialog->setSymbology({}, output::LibraryChoice{.kind = m_kind});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         // The dialog's choice is the window's from now on.

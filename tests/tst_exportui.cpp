@@ -967,6 +967,13 @@ void TestExportUi::sizeByOverallWidthOrModule()
     // The plan says the module the width gives, and the width itself.
     QVERIFY2(dialog->planText->text().contains(QStringLiteral("42.5 x")),
              qPrintable(dialog->planText->text()));
+    // Bars shorter than Code 39 asks are said, as they would be written.
+    dialog->barHeight->setValue(4);
+    QVERIFY2(
+        dialog->planText->text().contains(QStringLiteral("Bars 4 mm high are shorter than Code 39 asks")),
+        qPrintable(dialog->planText->text()));
+    dialog->barHeight->setValue(0);
+    QVERIFY(!dialog->planText->text().contains(QStringLiteral("shorter than")));
     // A matrix symbol has no bars: the field is greyed and gives none.
     dialog->barHeight->setValue(12);
     dialog->setBars(output::BarHeight::None);
