@@ -125,7 +125,7 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     formatLabel->setBuddy(format);
     auto* moduleLabel = new QLabel(QStringLiteral("&Module width:"), this);
     moduleLabel->setBuddy(moduleMm);
-    auto* sizeLabel = new QLabel(QStringLiteral("&Size by:"), this);
+    auto* sizeLabel = new QLabel(QStringLiteral("Si&ze by:"), this);
     sizeLabel->setBuddy(sizeBy);
     auto* widthLabel = new QLabel(QStringLiteral("O&verall width:"), this);
     widthLabel->setBuddy(overallWidth);
