@@ -3,13 +3,17 @@
 // failed write leaves behind.
 #include "support/TestSupport.h"
 
+#include "desktop/Clipboard.h"
 #include "desktop/Print.h"
 #include "formats/Export.h"
 #include "formats/PngWriter.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -276,6 +280,7 @@ class TestExport : public QObject {
     void barHeightIsMeasuredInTheFile();
     void overallWidthFits_data();
     void overallWidthFits();
+    void copiedSymbolIsTheShapedOne();
 
   private:
     QTemporaryDir m_dir;
@@ -1213,4 +1218,28 @@ void TestExport::overallWidthFits()
     const int k = p.pixelsPerModule;
     QCOMPARE(picture.width(), modules * k + barDots);
     QVERIFY(modules * (k + 1) + barDots > widthDots);
+}
+
+// A copy with a shape holds the shaped symbol, bitmap and SVG alike, at the
+// settings' size; without one, the picture as it is.
+void TestExport::copiedSymbolIsTheShapedOne()
+{
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("COPY-1"));
+    const draw::Surface& surface = w->Picture1();
+    const QImage upright = surface.Image();
+    ExportSettings settings{.format = Format::Png, .moduleMm = 0.254, .dpi = 300};
+    output::copySymbol(surface, settings);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), upright.size());
+    settings.shape.rotation = 270;
+    output::copySymbol(surface, settings);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    const QImage image = qvariant_cast<QImage>(copied->imageData());
+    QCOMPARE(image.size(), upright.size().transposed() * 3);
+    QCOMPARE(scan(image, ZXing::BarcodeFormat::Code128), std::string("COPY-1"));
+    const SvgFacts svg = readSvg(copied->data(QStringLiteral("image/svg+xml")));
+    QVERIFY(std::abs(svg.sizeMm.width() - upright.height() * 0.254) < 1e-6);
+    QVERIFY(std::abs(svg.sizeMm.height() - upright.width() * 0.254) < 1e-6);
 }
