@@ -114,6 +114,7 @@ void BarcodeGenerator::File_Export()
     // Window-modal and not blocking: the handler returns while the dialog is open.
     auto* dialog = new ExportDialog(selectedSurface(), ExportDialog::remembered(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setSymbology(selectedSymbology(), {});
     if (auto standard = std::make_unique<output::SymbolSurfaces>();
         const draw::Surface* drawn = standardSymbol(*standard))
         dialog->offerStandardProportions(std::move(standard), *drawn);

@@ -110,6 +110,9 @@ enum class Option {
     SymbolSize,
     Proportions,
     ModuleMm,
+    Width,
+    Height,
+    Rotate,
     Dpi,
     Fg,
     Bg,
@@ -188,6 +191,14 @@ constexpr OptionRow kOptions[] = {
      "standard proportions, or as the window draws them (default window)."},
     {Option::ModuleMm, nullptr, "module-mm", "MM",
      "Module width in millimetres (default: one pixel at 96 dpi)."},
+    {Option::Width, nullptr, "width", "MM",
+     "The whole symbol, quiet zones included, at most MM wide at the largest module that fits: "
+     "exactly MM in SVG and PDF, whole pixels of --dpi in PNG, BMP and TIFF; excludes --module-mm."},
+    {Option::Height, nullptr, "height", "MM",
+     "Bar height in millimetres, without the human-readable text (a stacked symbol's rows each); "
+     "not for matrix symbols such as qr (default: the drawing's)."},
+    {Option::Rotate, nullptr, "rotate", "DEG",
+     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0)."},
     {Option::Dpi, nullptr, "dpi", "N",
      "Resolution of a PNG, BMP or TIFF file, and of the picture an SVG or PDF "
      "is read back from (default 96)."},
@@ -436,6 +447,41 @@ Outcome readModuleWidth(Reading& r)
     return {};
 }
 
+// The symbol's size and turn. The bar height waits for the symbology (readBarHeight).
+Outcome readShape(Reading& r)
+{
+    output::Shape& shape = r.settings.file.shape;
+    const auto millimetres = [&](Option option, double& value) -> Outcome {
+        if (!r.isSet(option))
+            return {};
+        bool ok = false;
+        value = r.value(option).toDouble(&ok);
+        if (!ok || !(value > 0))
+            return usage(QStringLiteral("--%1 takes a length in millimetres").arg(Reading::name(option)));
+        return {};
+    };
+    for (const Option option : {Option::Width, Option::Height, Option::Rotate})
+        if (r.isSet(option) && r.settings.action == Action::Sheet)
+            return usage(QStringLiteral("--%1: the labels of a sheet are sized to the label")
+                             .arg(Reading::name(option)));
+    if (r.isSet(Option::Width) && r.isSet(Option::ModuleMm))
+        return usage(
+            QStringLiteral("--width and --module-mm exclude each other: the width decides the module"));
+    if (Outcome bad = millimetres(Option::Width, shape.widthMm))
+        return bad;
+    if (Outcome bad = millimetres(Option::Height, shape.barHeightMm))
+        return bad;
+    if (r.isSet(Option::Rotate)) {
+        bool ok = false;
+        shape.rotation = r.value(Option::Rotate).toInt(&ok);
+        if (!ok || shape.rotation % 90 != 0 || shape.rotation < 0 || shape.rotation > 270)
+            return usage(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
+    }
+    if (const QString bad = output::checkShape(shape); !bad.isEmpty())
+        return usage(bad);
+    return {};
+}
+
 Outcome readResolution(Reading& r)
 {
     if (!r.isSet(Option::Dpi))
@@ -488,7 +534,9 @@ Outcome readSwitches(Reading& r)
 // otherwise fail the same way on every line.
 Outcome checkPlan(Reading& r)
 {
-    const output::ExportSettings& file = r.settings.file;
+    // The shape is checked on its own (readShape): a picture of one module has no bars.
+    output::ExportSettings file = r.settings.file;
+    file.shape = {};
     const output::ExportPlan p = output::plan(QSize(1, 1), file);
     if (!p.ok())
         return usage(p.error);
@@ -496,7 +544,8 @@ Outcome checkPlan(Reading& r)
         r.warnings << QStringLiteral("warning: %1").arg(p.warning);
     // Files of pixels hold whole pixels per module: say so when that makes the
     // module visibly another width than asked, before a batch writes thousands.
-    if (const QString rounded = output::moduleRounding(p, file.moduleMm); !rounded.isEmpty())
+    if (const QString rounded = output::moduleRounding(p, file.moduleMm);
+        !rounded.isEmpty() && r.settings.file.shape.widthMm == 0)
         r.warnings << QStringLiteral("warning: a module %1 mm wide at %2 dpi: %3")
                           .arg(QString::number(file.moduleMm, 'g', 4))
                           .arg(file.dpi)
@@ -659,6 +708,19 @@ Outcome readSymbolSize(Reading& r)
                      .arg(chosenTitle(s), sizes.join(QStringLiteral(", ")), asked));
 }
 
+Outcome readBarHeight(Reading& r)
+{
+    Settings& s = r.settings;
+    if (!r.isSet(Option::Height))
+        return {};
+    const output::BarHeight bars = output::barHeightOf(s.symbology, s.library);
+    if (bars == output::BarHeight::None)
+        return doesNotApply(Option::Height, s,
+                            QStringLiteral("a matrix symbol has no bars; --width sizes it"));
+    s.file.shape.perRow = bars == output::BarHeight::Rows;
+    return {};
+}
+
 Outcome readProportions(Reading& r)
 {
     Settings& s = r.settings;
@@ -705,6 +767,7 @@ constexpr Reader kReaders[] = {
     readFormat,
     readSheetTarget,
     readModuleWidth,
+    readShape,
     readResolution,
     readForeground,
     readBackground,
@@ -718,6 +781,7 @@ constexpr Reader kReaders[] = {
     readEcc,
     readSymbolSize,
     readProportions,
+    readBarHeight,
     checkPattern,
 };
 // clang-format on

@@ -1,6 +1,7 @@
 #include "desktop/Clipboard.h"
 
 #include "draw/Surface.h"
+#include "formats/Export.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -51,6 +52,30 @@ void copySurface(const draw::Surface& surface)
     clipboard->clear();
     auto* data = new LazySvgMimeData(surface.svgWriter());
     data->setImageData(surface.Image());
+    clipboard->setMimeData(data);
+}
+
+void copySymbol(const draw::Surface& surface, const ExportSettings& settings)
+{
+    if (settings.shape.isPlain()) {
+        copySurface(surface);
+        return;
+    }
+    ExportSettings pixels = settings;
+    pixels.format = Format::Png;
+    const Rendered picture = render(surface, pixels);
+    if (!picture.ok())
+        return;
+    ExportSettings vector = settings;
+    vector.format = Format::Svg;
+    // Written now: the surface changes with the next keystroke, and a shaped
+    // symbol has no snapshot of its own to write later.
+    const QByteArray svg = encode(surface, vector).bytes;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    auto* data = new QMimeData;
+    data->setData(kSvg, svg);
+    data->setImageData(picture.image.convertToFormat(QImage::Format_ARGB32));
     clipboard->setMimeData(data);
 }
 

@@ -2,6 +2,7 @@
 // and the command line should not load it.
 #include "desktop/Print.h"
 
+#include "draw/Shape.h"
 #include "draw/Surface.h"
 #include "formats/Plan.h"
 #include "formats/SaveFile.h"
@@ -15,6 +16,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace output {
 
@@ -25,7 +28,7 @@ constexpr double kCaptionPoints = 10.0;
 } // namespace
 
 PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface, double moduleMm,
-                        const QString& caption)
+                        const QString& caption, const Shape& shape)
 {
     PrintResult result;
     result.error = checkModule(moduleMm);
@@ -39,8 +42,26 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
     result.moduleMm = result.dotsPerModuleX * kMmPerInch / dpiX;
     const QSize source = surfaceSize(surface);
     // In doubles: a long symbol at a fine printer's resolution passes the int range.
-    const QSizeF symbol(double(source.width()) * result.dotsPerModuleX,
-                        double(source.height()) * result.dotsPerModuleY);
+    QSizeF symbol(double(source.width()) * result.dotsPerModuleX,
+                  double(source.height()) * result.dotsPerModuleY);
+    // Sized and turned, the symbol is drawn again in the printer's dots across,
+    // as a picture file of its resolution is.
+    std::optional<draw::Recording> shaped;
+    if (!shape.isPlain()) {
+        ExportSettings dots{.format = Format::Png, .moduleMm = moduleMm, .dpi = dpiX};
+        dots.shape = shape;
+        const ExportPlan p = plan(surface, dots);
+        if (!p.ok()) {
+            result.error = p.error;
+            return result;
+        }
+        result.dotsPerModuleX = p.pixelsPerModule;
+        result.dotsPerModuleY = int(std::lround(p.pixelsPerModule * double(dpiY) / dpiX));
+        result.moduleMm = p.moduleMm;
+        symbol = QSizeF(p.sizePixels.width(), p.sizePixels.height() * double(dpiY) / dpiX);
+        if (!p.reshape.isIdentity())
+            shaped = draw::reshaped(*surface.recording(), p.reshape);
+    }
 
     QFont captionFont = surface.Font();
     captionFont.setPointSizeF(kCaptionPoints);
@@ -64,8 +85,13 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         return result;
     }
     painter.save();
-    painter.scale(result.dotsPerModuleX, result.dotsPerModuleY);
-    surface.replay(painter, QRect(QPoint(0, 0), source));
+    if (shaped) {
+        painter.scale(1, double(dpiY) / dpiX);
+        draw::replayRecording(painter, *shaped, QRect(QPoint(0, 0), shaped->size), {});
+    } else {
+        painter.scale(result.dotsPerModuleX, result.dotsPerModuleY);
+        surface.replay(painter, QRect(QPoint(0, 0), source));
+    }
     painter.restore();
     if (!caption.isEmpty()) {
         painter.setFont(captionFont);
@@ -83,11 +109,11 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
 }
 
 PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double moduleMm,
-                        const QString& caption)
+                        const QString& caption, const Shape& shape)
 {
     PrintResult result;
     const QString error = printPages(printer, [&](QPagedPaintDevice& device) {
-        result = printSymbol(device, surface, moduleMm, caption);
+        result = printSymbol(device, surface, moduleMm, caption, shape);
         return result.error;
     });
     if (!error.isEmpty())

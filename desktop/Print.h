@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/Plan.h"
+
 #include <QString>
 
 #include <functional>
@@ -23,14 +25,16 @@ struct PrintResult {
 
 // The picture at its true size on the page, at the top-left of the printable
 // area: each module the whole number of printer dots nearest to `moduleMm`,
-// the caption under it unless empty. Nothing is printed when it does not fit.
+// the caption under it unless empty, sized and turned as `shape` says (with
+// an overall width the module is the largest whole dots that fit). Nothing is
+// printed when it does not fit.
 PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface, double moduleMm,
-                        const QString& caption = QString());
+                        const QString& caption = QString(), const Shape& shape = {});
 // The same on a printer. One that writes a PDF file ("Print to File", or no
 // printer installed) gets the file whole or not at all, as an export does: an
 // older file stays when the new one cannot be written.
 PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double moduleMm,
-                        const QString& caption = QString());
+                        const QString& caption = QString(), const Shape& shape = {});
 // Paints a document on a printer; why it failed, or nothing. Printed to a PDF
 // file, the pages are made in memory and the file is put in place whole or
 // not at all, as an export is: a printer writing the file itself ignores

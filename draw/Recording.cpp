@@ -75,6 +75,13 @@ void replayOps(ReplayTarget& target, const Ops& recorded, const QRect& area, con
             fillVisible(QRect(r.right(), r.top(), 1, r.height()), outline);
         } else if (const auto* op = std::get_if<Ops::Text>(&ops[i])) {
             const Ops::TextRun& text = recorded.texts[size_t(op->index)];
+            if (op->turns != 0) {
+                // Turned text reaches left or up of its corner: not culled by it.
+                const QColor colour = recoloured(recolour, text.colour);
+                if (colour.alpha() != 0)
+                    target.turnedText(op->topLeft, text.text, recorded.font(text), colour, op->turns);
+                continue;
+            }
             if (op->topLeft.x() > area.right() || op->topLeft.y() > area.bottom())
                 continue;
             const QColor colour = recoloured(recolour, text.colour);
@@ -122,6 +129,16 @@ void PainterTarget::text(QPoint topLeft, const QString& text, const QFont& recor
     m_painter.setFont(font);
     m_painter.setPen(colour);
     m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+void PainterTarget::turnedText(QPoint corner, const QString& text, const QFont& font, const QColor& colour,
+                               int quarterTurns)
+{
+    m_painter.save();
+    m_painter.translate(corner);
+    m_painter.rotate(90.0 * quarterTurns);
+    this->text(QPoint(0, 0), text, font, colour);
+    m_painter.restore();
 }
 
 void PainterTarget::image(const QImage& image)

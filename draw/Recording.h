@@ -45,7 +45,8 @@ struct Ops {
     };
     struct Text {
         QPoint topLeft;
-        int index; // into texts: keeps every operation small
+        int index;     // into texts: keeps every operation small
+        int turns = 0; // quarter turns clockwise about topLeft: a symbol turned to fit its space
     };
     struct TextRun {
         QString text;
@@ -122,6 +123,14 @@ class ReplayTarget {
     // Text with its top-left corner at `topLeft`; the font's point sizes are
     // meant at 96 dots per inch.
     virtual void text(QPoint topLeft, const QString& text, const QFont& font, const QColor& colour) = 0;
+    // Text turned `quarterTurns` clockwise about `corner`, where its top-left
+    // corner lies. A target that cannot turn text sets it upright there.
+    virtual void turnedText(QPoint corner, const QString& text, const QFont& font, const QColor& colour,
+                            int quarterTurns)
+    {
+        Q_UNUSED(quarterTurns);
+        this->text(corner, text, font, colour);
+    }
     // A picture placed at the origin, one image pixel a pixel.
     virtual void image(const QImage& image) = 0;
     // A filled polygon, corners in pixels.
@@ -152,6 +161,8 @@ class PainterTarget : public ReplayTarget {
     void fill(const QRect& rect, const QColor& colour) override;
     void line(const QLine& line, const QColor& colour, int width) override;
     void text(QPoint topLeft, const QString& text, const QFont& font, const QColor& colour) override;
+    void turnedText(QPoint corner, const QString& text, const QFont& font, const QColor& colour,
+                    int quarterTurns) override;
     void image(const QImage& image) override;
     void polygon(std::span<const QPointF> corners, const QColor& colour) override;
     void ellipse(const QRectF& bounds, double stroke, const QColor& colour) override;

@@ -66,11 +66,33 @@ class SvgTarget : public ReplayTarget {
 
     void text(QPoint topLeft, const QString& text, const QFont& font, const QColor& colour) override
     {
+        textAt(topLeft, topLeft.y() + ascent(font), text, font, colour, 0);
+    }
+
+    void turnedText(QPoint corner, const QString& text, const QFont& font, const QColor& colour,
+                    int quarterTurns) override
+    {
+        // Set upright at its corner, then turned about that corner.
+        textAt(corner, corner.y() + ascent(font), text, font, colour, quarterTurns);
+    }
+
+    void textAt(QPoint topLeft, double baseline, const QString& text, const QFont& font, const QColor& colour,
+                int quarterTurns)
+    {
         // Point sizes are meant at 96 dots per inch: one user unit is one pixel there.
         const double pixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
         m_out += "<text";
         attribute("x", topLeft.x());
-        attribute("y", topLeft.y() + ascent(font));
+        attribute("y", baseline);
+        if (quarterTurns % 4 != 0) {
+            m_out += " transform=\"rotate(";
+            number(90 * (quarterTurns % 4));
+            m_out += ' ';
+            number(topLeft.x());
+            m_out += ' ';
+            number(topLeft.y());
+            m_out += ")\"";
+        }
         m_out += " font-family=\"";
         m_out += svgText(font.family()).toUtf8();
         m_out += '"';

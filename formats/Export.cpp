@@ -1,7 +1,9 @@
 #include "formats/Export.h"
 
 #include "draw/Recording.h"
+#include "draw/Shape.h"
 #include "draw/Surface.h"
+#include "draw/SvgWriter.h"
 #include "formats/PngWriter.h"
 #include "formats/SvgFile.h"
 
@@ -154,8 +156,25 @@ int dotsPerMeter(int dpi)
     return int(std::lround(dpi / kMmPerInch * 1000.0));
 }
 
+// Whether the plan draws the recording again sized or turned, rather than as it is.
+bool reshapes(const ExportPlan& plan)
+{
+    return !plan.reshape.isIdentity();
+}
+
+draw::Recording reshapedRecording(const draw::Surface& surface, const ExportPlan& plan)
+{
+    return draw::reshaped(*surface.recording(), plan.reshape);
+}
+
 Encoded encodeSvg(const draw::Surface& surface, const ExportSettings& settings, const ExportPlan& plan)
 {
+    if (reshapes(plan))
+        return {draw::writeSvg(
+                    reshapedRecording(surface, plan), surface.description(),
+                    {.size = plan.sizeMm, .unit = "mm", .scale = plan.moduleMm / plan.reshape.unitsPerPixel},
+                    recolour(settings)),
+                {}};
     return {svgFile(surface, plan.moduleMm, plan.sizeMm, recolour(settings)), {}};
 }
 
@@ -218,8 +237,15 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
     const double dotsPerModule = plan.moduleMm / kMmPerInch * kPdfDotsPerInch;
-    painter.scale(dotsPerModule, dotsPerModule);
-    surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
+    if (reshapes(plan)) {
+        const double dotsPerUnit = dotsPerModule / plan.reshape.unitsPerPixel;
+        painter.scale(dotsPerUnit, dotsPerUnit);
+        const draw::Recording shaped = reshapedRecording(surface, plan);
+        draw::replayRecording(painter, shaped, QRect(QPoint(0, 0), shaped.size), recolour(settings));
+    } else {
+        painter.scale(dotsPerModule, dotsPerModule);
+        surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
+    }
     if (!painter.end())
         return {{}, QStringLiteral("The PDF could not be completed.")};
     return {withExactPage(bytes, exact), {}};
@@ -371,6 +397,39 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
                             .arg(p.sizePixels.width())
                             .arg(p.sizePixels.height())};
     };
+    if (reshapes(p)) {
+        // Drawn again in the file's own pixels, one unit a pixel.
+        const draw::Recording shaped = reshapedRecording(surface, p);
+        QImage indexed(p.sizePixels, QImage::Format_Indexed8);
+        if (indexed.isNull())
+            return outOfMemory();
+        if (!shaped.backdrop.isNull() || hasColours(surface) || !std::ranges::all_of(shaped.ops.list, isColumn)) {
+            QImage image(p.sizePixels, QImage::Format_RGB32);
+            if (image.isNull())
+                return outOfMemory();
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                draw::replayRecording(painter, shaped, QRect(QPoint(0, 0), shaped.size), {});
+            }
+            if (hasColours(surface)) {
+                // No palette of ink levels holds a symbol's own colours.
+                image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
+                image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
+                return {image, {}};
+            }
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                uchar* to = indexed.scanLine(y);
+                for (int x = 0; x < image.width(); ++x)
+                    to[x] = uchar(inkOf(from[x]));
+            }
+        } else {
+            setColumns(shaped, indexed.bits(), indexed.bytesPerLine(), p.sizePixels, 1);
+        }
+        withPalette(indexed, settings);
+        return {indexed, {}};
+    }
     // A symbol in colours is drawn in them, the ink and the paper in the
     // chosen pair: no palette of ink levels holds them.
     if (hasColours(surface)) {

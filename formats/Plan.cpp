@@ -62,9 +62,97 @@ QSize surfaceSize(const draw::Surface& surface)
     return {surface.imageWidth(), surface.pixels().height()};
 }
 
-ExportPlan plan(QSize surfacePixels, const ExportSettings& settings)
+QString checkShape(const Shape& shape)
+{
+    if (shape.rotation != 0 && shape.rotation != 90 && shape.rotation != 180 && shape.rotation != 270)
+        return QStringLiteral("The rotation must be 0, 90, 180 or 270 degrees.");
+    if (shape.barHeightMm != 0 &&
+        !(shape.barHeightMm >= kMinBarHeightMm && shape.barHeightMm <= kMaxBarHeightMm))
+        return QStringLiteral("The bar height must be between %1 and %2 mm.")
+            .arg(kMinBarHeightMm)
+            .arg(kMaxBarHeightMm);
+    if (shape.widthMm != 0 && !(shape.widthMm > 0 && shape.widthMm <= kMaxWidthMm))
+        return QStringLiteral("The overall width must be more than 0 and at most %1 mm.").arg(kMaxWidthMm);
+    return {};
+}
+
+namespace {
+
+// The picture's extent across the page, in modules, and what of it is fixed
+// in millimetres (bars of a set height, turned across).
+struct Across {
+    int modules;
+    double fixedMm;
+};
+
+// The bars' height together: a stacked symbol's rows each take the height.
+double barsMm(const Shape& shape, draw::BarRows bars)
+{
+    return shape.perRow ? shape.barHeightMm * bars.rows : shape.barHeightMm;
+}
+
+Across across(QSize surfacePixels, const Shape& shape, draw::BarRows bars)
+{
+    if (shape.rotation % 180 == 0)
+        return {surfacePixels.width(), 0};
+    if (shape.barHeightMm > 0)
+        return {surfacePixels.height() - bars.height(), barsMm(shape, bars)};
+    return {surfacePixels.height(), 0};
+}
+
+QString barsTooHigh(const Shape& shape)
+{
+    return QStringLiteral(
+               "Turned a quarter, bars %1 mm high leave nothing of %2 mm for the rest of the symbol; "
+               "choose shorter bars or a larger width.")
+        .arg(QString::number(shape.barHeightMm, 'g', 6), QString::number(shape.widthMm, 'g', 6));
+}
+
+QString tooFewDots(const Shape& shape, int dpi, qint64 narrowestDots)
+{
+    return QStringLiteral("At %1 dpi one dot a module makes the symbol %2 mm wide, more than %3 mm; choose a "
+                          "higher resolution or a larger width.")
+        .arg(dpi)
+        .arg(QString::number(narrowestDots * kMmPerInch / dpi, 'f', 1),
+             QString::number(shape.widthMm, 'g', 6));
+}
+
+} // namespace
+
+ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows bars)
 {
     ExportPlan result;
+    ExportSettings settings = asked;
+    const Shape& shape = settings.shape;
+    result.error = checkShape(shape);
+    if (!result.ok())
+        return result;
+    if (shape.barHeightMm > 0 && bars.empty() && !surfacePixels.isEmpty())
+        return {QStringLiteral("This symbol has no bars to give a height.")};
+    const bool vector = isVector(settings.format);
+    const Across wide = across(surfacePixels, shape, bars);
+    // A width asked for decides the module: the largest that fits, in whole
+    // dots for a pixel format.
+    int widthDots = 0;
+    if (shape.widthMm > 0 && !surfacePixels.isEmpty()) {
+        if (wide.modules <= 0 || shape.widthMm <= wide.fixedMm)
+            return {barsTooHigh(shape)};
+        // The largest module that fits, but no larger than any module is drawn.
+        if (vector) {
+            settings.moduleMm = std::min(kMaxModuleMm, (shape.widthMm - wide.fixedMm) / wide.modules);
+        } else if (settings.dpi >= kMinDpi && settings.dpi <= kMaxDpi) {
+            const qint64 dots = qint64(std::floor(shape.widthMm * settings.dpi / kMmPerInch + 1e-9));
+            // The bars turned across are as many dots as they will be drawn.
+            const qint64 rowDots =
+                std::max<qint64>(1, std::llround(shape.barHeightMm * settings.dpi / kMmPerInch));
+            const qint64 fixed = wide.fixedMm > 0 ? (shape.perRow ? rowDots * bars.rows : rowDots) : 0;
+            widthDots =
+                int(std::min<qint64>((dots - fixed) / wide.modules, wholeDots(kMaxModuleMm, settings.dpi)));
+            if (widthDots < 1)
+                return {tooFewDots(shape, settings.dpi, wide.modules + fixed)};
+            settings.moduleMm = widthDots * kMmPerInch / settings.dpi;
+        }
+    }
     result.error = checkModule(settings.moduleMm);
     if (!result.ok())
         return result;
@@ -76,9 +164,25 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& settings)
     if (surfacePixels.isEmpty())
         return {QStringLiteral("There is no symbol to export.")};
     result.warning = contrastWarning(settings);
-    if (isVector(settings.format)) {
+    const bool tall = shape.barHeightMm > 0;
+    result.reshape.bars = bars;
+    result.reshape.quarterTurns = shape.rotation / 90;
+    if (vector) {
         result.moduleMm = settings.moduleMm;
         result.sizeMm = QSizeF(surfacePixels) * settings.moduleMm;
+        if (tall) {
+            const int units = kVectorUnitsPerModule;
+            result.reshape.unitsPerPixel = units;
+            result.reshape.barUnits =
+                std::max(1, int(std::lround(barsMm(shape, bars) / settings.moduleMm * units)));
+            // Turned across a width asked for, the module takes up the bars' rounding.
+            if (shape.widthMm > 0 && wide.fixedMm > 0 && settings.moduleMm < kMaxModuleMm)
+                result.moduleMm = shape.widthMm / (wide.modules + double(result.reshape.barUnits) / units);
+            result.sizeMm =
+                QSizeF(draw::reshapedSize(surfacePixels, result.reshape)) * result.moduleMm / units;
+        } else if (result.reshape.quarterTurns % 2) {
+            result.sizeMm.transpose();
+        }
         const double longest = std::max(result.sizeMm.width(), result.sizeMm.height());
         if (settings.format == Format::Pdf && longest / kMmPerInch * kPointsPerInch > kMaxPdfPoints)
             result.error =
@@ -90,11 +194,22 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& settings)
     }
     if (settings.dpi < kMinDpi || settings.dpi > kMaxDpi)
         return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.").arg(kMinDpi).arg(kMaxDpi)};
-    result.pixelsPerModule = wholeDots(settings.moduleMm, settings.dpi);
+    result.pixelsPerModule = widthDots > 0 ? widthDots : wholeDots(settings.moduleMm, settings.dpi);
     result.moduleMm = result.pixelsPerModule * kMmPerInch / settings.dpi;
-    const qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
-    const qint64 height = qint64(surfacePixels.height()) * result.pixelsPerModule;
+    qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
+    qint64 height = qint64(surfacePixels.height()) * result.pixelsPerModule;
     result.sizeMm = QSizeF(surfacePixels) * result.moduleMm;
+    if (tall || result.reshape.quarterTurns != 0) {
+        result.reshape.unitsPerPixel = result.pixelsPerModule;
+        if (tall) {
+            const int rowUnits = std::max(1, int(std::lround(shape.barHeightMm * settings.dpi / kMmPerInch)));
+            result.reshape.barUnits = shape.perRow ? rowUnits * bars.rows : rowUnits;
+            height += result.reshape.barUnits - qint64(bars.height()) * result.pixelsPerModule;
+        }
+        if (result.reshape.quarterTurns % 2)
+            std::swap(width, height);
+        result.sizeMm = QSizeF(double(width), double(height)) * kMmPerInch / settings.dpi;
+    }
     if (width * height > kMaxPixels) {
         // At one pixel a module neither a narrower module nor fewer dots make it smaller.
         result.error =
@@ -118,7 +233,10 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& settings)
 
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings)
 {
-    return plan(surfaceSize(surface), settings);
+    // Bars are looked for only when their height is asked: every redraw plans.
+    const draw::BarRows bars =
+        settings.shape.barHeightMm > 0 ? draw::barRows(*surface.recording()) : draw::BarRows{};
+    return plan(surfaceSize(surface), settings, bars);
 }
 
 QString pixelsPerModuleText(const ExportPlan& plan)

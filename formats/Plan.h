@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/Shape.h"
 #include "formats/Format.h"
 
 #include <QColor>
@@ -30,6 +31,23 @@ inline constexpr double kMaxModuleMm = 25.4; // one module an inch wide is alrea
 inline constexpr int kMinDpi = 1;
 inline constexpr int kMaxDpi = 9600;
 
+// How a symbol is sized and turned to fit its space. The default draws it as
+// the window does, only at the module width asked.
+struct Shape {
+    double barHeightMm = 0; // the bars, without their text; 0 keeps the drawing's
+    int rotation = 0;       // degrees clockwise: 0, 90, 180 or 270
+    double widthMm = 0;  // the whole picture at most this wide, at the largest module; 0: the module decides
+    bool perRow = false; // a stacked symbol: the height is each row's
+    bool isPlain() const { return barHeightMm == 0 && rotation == 0 && widthMm == 0; }
+};
+
+inline constexpr double kMinBarHeightMm = 0.5;
+inline constexpr double kMaxBarHeightMm = 1000;
+inline constexpr double kMaxWidthMm = 5000;
+// A vector file's bars are this many units a module: a bar height is kept
+// to a hundredth of a module.
+inline constexpr int kVectorUnitsPerModule = 100;
+
 struct ExportSettings {
     Format format = Format::Png;
     double moduleMm = 0.33;
@@ -38,6 +56,7 @@ struct ExportSettings {
     QColor foreground = Qt::black;
     QColor background = Qt::white;
     bool transparent = false; // PNG, SVG and PDF only
+    Shape shape;
 };
 
 // What a file will be, before it is written. A vector file has no pixels; it
@@ -49,8 +68,16 @@ struct ExportPlan {
     double moduleMm = 0; // as obtained after rounding to whole pixels
     QSize sizePixels;    // empty for vector formats
     QSizeF sizeMm;
+    // How the surface's recording is drawn again for this file; identity for
+    // a plain shape. Its units are pixels for a pixel format, and
+    // `moduleMm / reshape.unitsPerPixel` millimetres for a vector one.
+    draw::Reshape reshape;
     bool ok() const { return error.isEmpty(); }
 };
+
+// Why a shape cannot be drawn (a rotation not a quarter turn, a height or
+// width out of range), or nothing.
+QString checkShape(const Shape& shape);
 
 // Why a module this wide cannot be drawn, or nothing.
 QString checkModule(double moduleMm);
@@ -60,7 +87,8 @@ int wholeDots(double moduleMm, double dpi);
 // The pixels of the picture that export scales: the surface's whole image.
 QSize surfaceSize(const draw::Surface& surface);
 
-ExportPlan plan(QSize surfacePixels, const ExportSettings& settings);
+// `bars` are the surface's bar rows (draw::barRows), needed for a bar height.
+ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {});
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings);
 
 // "3 pixels per module, so a module 0.254 mm wide.": what a pixel format's plan

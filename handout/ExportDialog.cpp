@@ -64,6 +64,34 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     moduleMm->setSingleStep(0.01);
     moduleMm->setSuffix(QStringLiteral(" mm"));
 
+    sizeBy = new QComboBox(this);
+    sizeBy->setObjectName(QStringLiteral("sizeBy"));
+    sizeBy->addItem(QStringLiteral("module width"));
+    sizeBy->addItem(QStringLiteral("overall width"));
+
+    overallWidth = new QDoubleSpinBox(this);
+    overallWidth->setObjectName(QStringLiteral("overallWidth"));
+    overallWidth->setDecimals(2);
+    overallWidth->setRange(0.1, output::kMaxWidthMm);
+    overallWidth->setValue(50);
+    overallWidth->setSuffix(QStringLiteral(" mm"));
+    overallWidth->setToolTip(QStringLiteral(
+        "The whole symbol, quiet zones included, at most this wide at the largest module that fits"));
+
+    barHeight = new QDoubleSpinBox(this);
+    barHeight->setObjectName(QStringLiteral("barHeight"));
+    barHeight->setDecimals(2);
+    barHeight->setRange(0, output::kMaxBarHeightMm);
+    barHeight->setSingleStep(0.5);
+    barHeight->setSuffix(QStringLiteral(" mm"));
+    barHeight->setSpecialValueText(QStringLiteral("Automatic"));
+    barHeight->setToolTip(QStringLiteral("The bars without their text; Automatic keeps them as drawn"));
+
+    rotation = new QComboBox(this);
+    rotation->setObjectName(QStringLiteral("rotation"));
+    for (const int degrees : {0, 90, 180, 270})
+        rotation->addItem(QStringLiteral("%1°").arg(degrees), degrees);
+
     dpi = new QSpinBox(this);
     dpi->setObjectName(QStringLiteral("dpi"));
     dpi->setRange(output::kMinDpi, output::kMaxDpi);
@@ -97,10 +125,22 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     formatLabel->setBuddy(format);
     auto* moduleLabel = new QLabel(QStringLiteral("&Module width:"), this);
     moduleLabel->setBuddy(moduleMm);
+    auto* sizeLabel = new QLabel(QStringLiteral("Si&ze by:"), this);
+    sizeLabel->setBuddy(sizeBy);
+    auto* widthLabel = new QLabel(QStringLiteral("O&verall width:"), this);
+    widthLabel->setBuddy(overallWidth);
+    auto* heightLabel = new QLabel(QStringLiteral("Bar &height:"), this);
+    heightLabel->setBuddy(barHeight);
+    auto* rotationLabel = new QLabel(QStringLiteral("R&otation:"), this);
+    rotationLabel->setBuddy(rotation);
     auto* dpiLabel = new QLabel(QStringLiteral("&Resolution:"), this);
     dpiLabel->setBuddy(dpi);
     form->addRow(formatLabel, format);
+    form->addRow(sizeLabel, sizeBy);
     form->addRow(moduleLabel, moduleMm);
+    form->addRow(widthLabel, overallWidth);
+    form->addRow(heightLabel, barHeight);
+    form->addRow(rotationLabel, rotation);
     form->addRow(dpiLabel, dpi);
     auto* colours = new QHBoxLayout;
     colours->addWidget(foreground);
@@ -118,6 +158,10 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
     connect(format, &QComboBox::currentIndexChanged, this, &ExportDialog::updatePlan);
     connect(moduleMm, &QDoubleSpinBox::valueChanged, this, &ExportDialog::updatePlan);
+    connect(sizeBy, &QComboBox::currentIndexChanged, this, &ExportDialog::updatePlan);
+    connect(overallWidth, &QDoubleSpinBox::valueChanged, this, &ExportDialog::updatePlan);
+    connect(barHeight, &QDoubleSpinBox::valueChanged, this, &ExportDialog::updatePlan);
+    connect(rotation, &QComboBox::currentIndexChanged, this, &ExportDialog::updatePlan);
     connect(dpi, &QSpinBox::valueChanged, this, &ExportDialog::updatePlan);
     connect(transparent, &QCheckBox::toggled, this, &ExportDialog::updatePlan);
     connect(proportions, &QCheckBox::toggled, this, &ExportDialog::updatePlan);
@@ -143,6 +187,19 @@ void ExportDialog::offerStandardProportions(std::unique_ptr<output::SymbolSurfac
     updatePlan();
 }
 
+void ExportDialog::setBars(output::BarHeight bars)
+{
+    m_bars = bars;
+    barHeight->setEnabled(bars != output::BarHeight::None);
+    updatePlan();
+}
+
+void ExportDialog::setSymbology(output::Symbology symbology, const output::LibraryChoice& library)
+{
+    m_symbology = std::pair{symbology, library};
+    updatePlan();
+}
+
 bool ExportDialog::standardProportions() const
 {
     return m_standard && proportions->isChecked();
@@ -162,6 +219,10 @@ output::ExportSettings ExportDialog::settings() const
     s.foreground = m_foreground;
     s.background = m_background;
     s.transparent = transparent->isEnabled() && transparent->isChecked();
+    s.shape.rotation = rotation->currentData().toInt();
+    s.shape.barHeightMm = barHeight->isEnabled() ? barHeight->value() : 0;
+    s.shape.perRow = m_bars == output::BarHeight::Rows;
+    s.shape.widthMm = sizeBy->currentIndex() == 1 ? overallWidth->value() : 0;
     return s;
 }
 
@@ -170,6 +231,12 @@ void ExportDialog::setSettings(const output::ExportSettings& s)
     const int index = format->findData(int(s.format));
     format->setCurrentIndex(index >= 0 ? index : 0);
     moduleMm->setValue(s.moduleMm);
+    sizeBy->setCurrentIndex(s.shape.widthMm > 0 ? 1 : 0);
+    if (s.shape.widthMm > 0)
+        overallWidth->setValue(s.shape.widthMm);
+    barHeight->setValue(s.shape.barHeightMm);
+    const int turn = rotation->findData(s.shape.rotation);
+    rotation->setCurrentIndex(turn >= 0 ? turn : 0);
     dpi->setValue(s.dpi);
     m_foreground = s.foreground;
     m_background = s.background;
@@ -202,6 +269,9 @@ void ExportDialog::updatePlan()
     dpi->setEnabled(!vector);
     transparent->setEnabled(output::allowsTransparency(f));
     background->setEnabled(!(transparent->isEnabled() && transparent->isChecked()));
+    const bool byWidth = sizeBy->currentIndex() == 1;
+    moduleMm->setEnabled(!byWidth);
+    overallWidth->setEnabled(byWidth);
 
     const output::ExportPlan p = output::plan(exported(), settings());
     QStringList lines;
@@ -219,6 +289,11 @@ void ExportDialog::updatePlan()
     }
     if (!p.warning.isEmpty())
         lines << p.warning;
+    if (m_symbology)
+        if (const QString low =
+                output::barHeightWarning(m_symbology->first, m_symbology->second, p, settings().shape);
+            !low.isEmpty())
+            lines << low;
     planText->setText(lines.join(u'\n'));
     // A window does not grow by itself when its text wraps to more lines: the
     // label asks for the height its text takes at its narrowest, and the
@@ -242,6 +317,13 @@ output::ExportSettings ExportDialog::remembered()
             *colour = c;
     settings.transparent =
         s.value(QStringLiteral("transparent"), false).toBool() && output::allowsTransparency(settings.format);
+    output::Shape shape;
+    shape.barHeightMm = s.value(QStringLiteral("barHeightMm"), 0.0).toDouble();
+    shape.rotation = s.value(QStringLiteral("rotation"), 0).toInt();
+    shape.widthMm = s.value(QStringLiteral("overallWidthMm"), 0.0).toDouble();
+    // A stored shape that could not be drawn (edited by hand) is forgotten.
+    if (output::checkShape(shape).isEmpty())
+        settings.shape = shape;
     return settings;
 }
 
@@ -254,6 +336,9 @@ void ExportDialog::remember(const output::ExportSettings& settings)
     s.setValue(QStringLiteral("foreground"), settings.foreground.name());
     s.setValue(QStringLiteral("background"), settings.background.name());
     s.setValue(QStringLiteral("transparent"), settings.transparent);
+    s.setValue(QStringLiteral("barHeightMm"), settings.shape.barHeightMm);
+    s.setValue(QStringLiteral("rotation"), settings.shape.rotation);
+    s.setValue(QStringLiteral("overallWidthMm"), settings.shape.widthMm);
 }
 
 bool ExportDialog::rememberedProportions()

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "formats/Export.h"
+#include "jobs/Choice.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -43,6 +46,12 @@ class ExportDialog : public QDialog {
     // The option offered and checked.
     bool standardProportions() const;
 
+    // Whether the symbol has bars to give a height (a stacked symbol's rows
+    // each): a matrix symbol has none, and the field is greyed and Automatic.
+    void setBars(output::BarHeight bars);
+    // The symbology drawn: bars shorter than its standard asks are warned of.
+    void setSymbology(output::Symbology symbology, const output::LibraryChoice& library);
+
     // The last choices, kept between runs; the defaults before the first export.
     static output::ExportSettings remembered();
     static void remember(const output::ExportSettings& settings);
@@ -53,6 +62,12 @@ class ExportDialog : public QDialog {
 
     QComboBox* format = nullptr;
     QDoubleSpinBox* moduleMm = nullptr;
+    // What decides the size: the module width, or the whole symbol's width.
+    QComboBox* sizeBy = nullptr;
+    QDoubleSpinBox* overallWidth = nullptr;
+    // 0 is "Automatic": the bars as drawn.
+    QDoubleSpinBox* barHeight = nullptr;
+    QComboBox* rotation = nullptr;
     QSpinBox* dpi = nullptr;
     QLabel* planText = nullptr;
     QPushButton* foreground = nullptr;
@@ -70,6 +85,8 @@ class ExportDialog : public QDialog {
     const draw::Surface& exported() const;
 
     const draw::Surface& m_surface;
+    output::BarHeight m_bars = output::BarHeight::Bars;
+    std::optional<std::pair<output::Symbology, output::LibraryChoice>> m_symbology;
     std::unique_ptr<output::SymbolSurfaces> m_standardDrawn;
     const draw::Surface* m_standard = nullptr;
     QColor m_foreground;

@@ -63,11 +63,14 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
 }
 
 void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface& surface,
-                      const verify::Request& shown, const QString& caption, bool checkPage)
+                      const verify::Request& shown, const QString& caption, bool checkPage,
+                      const std::optional<output::Shape>& asked)
 {
     const QString title = QStringLiteral("Print");
-    const double moduleMm = ExportDialog::remembered().moduleMm;
-    const output::PrintResult result = output::printSymbol(printer, surface, moduleMm, caption);
+    const output::ExportSettings last = ExportDialog::remembered();
+    const double moduleMm = last.moduleMm;
+    const output::Shape shape = asked.value_or(last.shape);
+    const output::PrintResult result = output::printSymbol(printer, surface, moduleMm, caption, shape);
     if (!result.ok()) {
         platform.message(QMessageBox::Warning, title,
                          QStringLiteral("The symbol was not printed: ") + result.error, QMessageBox::Ok);
@@ -81,8 +84,10 @@ void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface
     page.format = output::Format::Png;
     page.moduleMm = moduleMm;
     page.dpi = printer.logicalDpiX();
+    page.shape = shape;
     verify::Context context = shown.context;
-    context.dotsPerModule = moduleMm * page.dpi / output::kMmPerInch;
+    // With an overall width the module is what fitted, in whole dots.
+    context.dotsPerModule = (shape.widthMm > 0 ? result.moduleMm : moduleMm) * page.dpi / output::kMmPerInch;
     const verify::Verdict verdict = checkShown(surface, page, shown, context);
     // A symbology no decoder reads is printed unread, not warned about.
     if (verdict.checked() && !verdict.reads())
@@ -95,11 +100,14 @@ void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface
 }
 
 output::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
-                                 const QString& fileName)
+                                 const QString& fileName, const std::optional<output::Shape>& shape)
 {
     if (!folder || !folder->isValid())
         folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         return {nullptr, folder->errorString()};
-    return output::dragData(surface, ExportDialog::remembered(), folder->filePath(fileName));
+    output::ExportSettings settings = ExportDialog::remembered();
+    if (shape)
+        settings.shape = *shape;
+    return output::dragData(surface, settings, folder->filePath(fileName));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Platform;
 class QPrinter;
@@ -19,7 +20,8 @@ class Surface;
 }
 namespace output {
 struct ExportSettings;
-}
+struct Shape;
+} // namespace output
 namespace verify {
 struct Request;
 }
@@ -32,16 +34,20 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
                        const output::ExportSettings& settings, const verify::Request& shown,
                        const QString& fileName);
 
-// Prints the symbol on view at the module size of the last export, the caption
+// Prints the symbol on view at the module size of the last export, sized and
+// turned as `shape` says or else as the last export was, the caption
 // under it unless empty, and says through the platform why when it cannot. With
 // `checkPage` (a page printed, not a preview) the page is read back as the
 // printer's dots make it, by the decoder of the request's own symbology, window's
 // or library's, and a page that does not read as the data is warned about.
 void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface& surface,
-                      const verify::Request& shown, const QString& caption, bool checkPage);
+                      const verify::Request& shown, const QString& caption, bool checkPage,
+                      const std::optional<output::Shape>& shape = std::nullopt);
 
-// The symbol on view written as `fileName` (PNG, at the last export's size)
+// The symbol on view written as `fileName` (PNG, at the last export's size,
+// shaped as `shape` says or else as the last export was)
 // into `folder`, which is made, or made again when it has gone, for dragging
 // out; why not when it cannot be.
 output::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
-                                 const QString& fileName);
+                                 const QString& fileName,
+                                 const std::optional<output::Shape>& shape = std::nullopt);

@@ -35,6 +35,63 @@ std::optional<ean::PrintedForm> printedFormOf(Symbology symbology)
     }
 }
 
+BarHeight barHeightOf(Symbology symbology, const LibraryChoice& library)
+{
+    const zintsym::Kind* kind = drawingKind(symbology, library);
+    if (!kind)
+        return BarHeight::Bars;
+    const QLatin1StringView name(kind->name);
+    // Rows of bars, each its own height: the stacked symbols.
+    for (const char* stacked : {"pdf417", "micropdf417", "code16k", "code49", "codablockf"})
+        if (name == QLatin1StringView(stacked))
+            return BarHeight::Rows;
+    // Modules square by their standard: their size is the module alone.
+    for (const char* matrix : {"gs1-datamatrix", "gs1-qr", "gs1-aztec", "gs1-dotcode"})
+        if (name == QLatin1StringView(matrix))
+            return BarHeight::None;
+    return kind->group == zintsym::Group::TwoD ? BarHeight::None : BarHeight::Bars;
+}
+
+QString barHeightWarning(Symbology symbology, const LibraryChoice& library, const ExportPlan& plan,
+                         const Shape& shape)
+{
+    if (!plan.ok() || shape.barHeightMm <= 0 || plan.reshape.bars.empty() || plan.moduleMm <= 0)
+        return {};
+    const zintsym::Kind* kind = drawingKind(symbology, library);
+    const QLatin1StringView name(kind ? kind->name : "");
+    const QString title = choiceTitle(symbology, library);
+    const double x = plan.moduleMm;
+    double least = 0;
+    QString rule;
+    // The retail kinds are the ones whose bar height their standard ties to the module.
+    const bool retail = kind ? kind->group == zintsym::Group::Retail : printedFormOf(symbology).has_value();
+    if (retail) {
+        // GS1 General Specifications, 5.2.1.4: 22.85 mm at the nominal 0.33 mm
+        // module (EAN-8 18.23 mm), in proportion to the module; shorter bars
+        // are a truncation scanners held at an angle miss.
+        const bool ean8 = kind ? name == QLatin1StringView("ean8") : symbology == Symbology::Ean8;
+        least = (ean8 ? 18.23 : 22.85) * x / 0.33;
+        rule = QStringLiteral("%1 mm in proportion to the module").arg(QString::number(least, 'f', 1));
+    } else if (name == QLatin1StringView("pdf417") || name == QLatin1StringView("micropdf417")) {
+        // ISO/IEC 15438 and 24728: rows at least three modules (MicroPDF417 two).
+        least = (name == QLatin1StringView("pdf417") ? 3 : 2) * x;
+        rule = QStringLiteral("rows of at least %1 modules").arg(name == QLatin1StringView("pdf417") ? 3 : 2);
+    } else if (barHeightOf(symbology, library) == BarHeight::Bars &&
+               (!kind || kind->group != zintsym::Group::Postal)) {
+        // ISO/IEC 16388 and the AIM specifications of the other linear
+        // symbols: 15% of the symbol's length or 6.35 mm, whichever is more,
+        // so that a scanner's line crosses every bar.
+        const double length = (plan.reshape.bars.right - plan.reshape.bars.left + 1) * x;
+        least = std::max(6.35, 0.15 * length);
+        rule = QStringLiteral("15% of its length or 6.35 mm, whichever is more");
+    }
+    if (least <= 0 || shape.barHeightMm >= least - 1e-9)
+        return {};
+    return QStringLiteral("Bars %1 mm high are shorter than %2 asks (%3): scanners may miss them; a larger "
+                          "module or taller bars help.")
+        .arg(QString::number(shape.barHeightMm, 'g', 4), title, rule);
+}
+
 QString choiceTitle(Symbology symbology, const LibraryChoice& library)
 {
     return library.kind ? QString::fromUtf8(library.kind->title) : symbologyTitle(symbology);

@@ -28,6 +28,17 @@ const zintsym::Kind* drawingKind(Symbology symbology, const LibraryChoice& libra
 // The printed form whose numbers the data is, for the window's EAN/UPC symbologies.
 std::optional<ean::PrintedForm> printedFormOf(Symbology symbology);
 
+// Whether the choice's bars take a height (a stacked symbol's each row), or,
+// for a matrix symbol, it has no bars to set.
+enum class BarHeight { None, Bars, Rows };
+BarHeight barHeightOf(Symbology symbology, const LibraryChoice& library);
+
+// Why bars this high (the plan's, for the symbol on `surface`) fall short of
+// what the symbology's standard asks, or nothing: as the small module warns,
+// written as asked.
+QString barHeightWarning(Symbology symbology, const LibraryChoice& library, const ExportPlan& plan,
+                         const Shape& shape);
+
 // The name people know the choice by: "QR Code", "EAN-13".
 QString choiceTitle(Symbology symbology, const LibraryChoice& library);
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,6 +253,7 @@ QWidget* StudioWindow::buildOptions()
     m_optionsForm->addRow(tr("&Error correction:"), ecc);
     m_optionsForm->addRow(tr("Symbol si&ze:"), symbolSize);
     m_optionsForm->addRow(QString(), showText);
+    buildShapeControls();
     return optionsBox;
 }
 
@@ -294,6 +296,40 @@ void StudioWindow::connectControls()
     connect(showText, &QCheckBox::toggled, this, &StudioWindow::redraw);
     connect(view, &SymbolView::dragRequested, this, &StudioWindow::dragSymbol);
     connect(exportButton, &QPushButton::clicked, this, &StudioWindow::File_Export);
+}
+
+void StudioWindow::buildShapeControls()
+{
+    barHeight = new QDoubleSpinBox;
+    barHeight->setObjectName(QStringLiteral("barHeight"));
+    barHeight->setDecimals(2);
+    barHeight->setRange(0, output::kMaxBarHeightMm);
+    barHeight->setSingleStep(0.5);
+    barHeight->setSuffix(tr(" mm"));
+    barHeight->setSpecialValueText(tr("Automatic"));
+    barHeight->setToolTip(tr("The bars' height in exports, prints, copies and drags, without the text (a "
+                             "stacked symbol's rows each); Automatic keeps them as drawn."));
+    rotation = new QComboBox;
+    rotation->setObjectName(QStringLiteral("rotation"));
+    for (const int degrees : {0, 90, 180, 270})
+        rotation->addItem(tr("%1°").arg(degrees), degrees);
+    rotation->setToolTip(tr("Turns the symbol clockwise in exports, prints, copies and drags."));
+    m_optionsForm->addRow(tr("Bar &height:"), barHeight);
+    m_optionsForm->addRow(tr("R&otation:"), rotation);
+}
+
+output::Shape StudioWindow::shape() const
+{
+    output::Shape s;
+    s.rotation = rotation->currentData().toInt();
+    // The overall width is the Export dialog's alone.
+    s.widthMm = ExportDialog::remembered().shape.widthMm;
+    const output::BarHeight bars = output::barHeightOf({}, output::LibraryChoice{.kind = m_kind});
+    if (m_kind && bars != output::BarHeight::None) {
+        s.barHeightMm = barHeight->value();
+        s.perRow = bars == output::BarHeight::Rows;
+    }
+    return s;
 }
 
 void StudioWindow::buildMenus()
@@ -495,6 +531,8 @@ void StudioWindow::showOptions()
     m_optionsForm->setRowVisible(ecc, !levels.isEmpty());
     m_optionsForm->setRowVisible(symbolSize, !sizes.isEmpty());
     m_optionsForm->setRowVisible(showText, takesShowText(*m_kind));
+    m_optionsForm->setRowVisible(barHeight, output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}) !=
+                                                output::BarHeight::None);
     // Several lines only where the symbology can hold them.
     data->setPlaceholderText(QString::fromUtf8(m_kind->data));
 }
@@ -661,8 +699,11 @@ QMessageBox::StandardButton StudioWindow::message(QMessageBox::Icon icon, const 
 void StudioWindow::Edit_Copy()
 {
     finishDrawing();
-    if (symbolShown())
-        output::copySurface(*m_symbol.surface);
+    if (symbolShown()) {
+        output::ExportSettings settings = ExportDialog::remembered();
+        settings.shape = shape();
+        output::copySymbol(*m_symbol.surface, settings);
+    }
 }
 
 QString StudioWindow::exportFileName(const QString& suffix) const
@@ -680,9 +721,19 @@ void StudioWindow::File_Export()
     finishDrawing();
     if (!symbolShown())
         return;
-    auto* dialog = new ExportDialog(*m_symbol.surface, ExportDialog::remembered(), this);
+    output::ExportSettings settings = ExportDialog::remembered();
+    settings.shape.barHeightMm = shape().barHeightMm;
+    settings.shape.rotation = shape().rotation;
+    auto* dialog = new ExportDialog(*m_symbol.surface, settings, this);
+    dialog->setBars(output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}));
+    dialog->setSymbology({}, output::LibraryChoice{.kind = m_kind});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::accepted, this, [this, dialog] { writeExport(dialog->settings()); });
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        // The dialog's choice is the window's from now on.
+        barHeight->setValue(dialog->settings().shape.barHeightMm);
+        rotation->setCurrentIndex(std::max(0, rotation->findData(dialog->settings().shape.rotation)));
+        writeExport(dialog->settings());
+    });
     dialog->open();
 }
 
@@ -722,7 +773,7 @@ void StudioWindow::printShown(QPrinter& printer, bool checkPage)
     const std::optional<verify::Request> shown = shownSymbol();
     if (!shown)
         return;
-    printShownSymbol(m_platform, printer, *m_symbol.surface, *shown, QString(), checkPage);
+    printShownSymbol(m_platform, printer, *m_symbol.surface, *shown, QString(), checkPage, shape());
 }
 
 output::DragData StudioWindow::dragData()
@@ -730,7 +781,7 @@ output::DragData StudioWindow::dragData()
     finishDrawing();
     if (!symbolShown())
         return {nullptr, tr("There is no symbol to drag.")};
-    return dragShownSymbol(m_dragFolder, *m_symbol.surface, exportFileName(QStringLiteral("png")));
+    return dragShownSymbol(m_dragFolder, *m_symbol.surface, exportFileName(QStringLiteral("png")), shape());
 }
 
 void StudioWindow::dragSymbol()

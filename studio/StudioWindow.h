@@ -18,6 +18,7 @@ class PrintLabelsDialog;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -65,6 +66,10 @@ class StudioWindow : public QMainWindow {
     QComboBox* ecc = nullptr;
     QComboBox* symbolSize = nullptr;
     QCheckBox* showText = nullptr;
+    // The size and turn of every output (export, print, copy, drag); the
+    // picture on view stays upright at one pixel a module.
+    QDoubleSpinBox* barHeight = nullptr; // 0: Automatic, the bars as drawn
+    QComboBox* rotation = nullptr;
     SymbolView* view = nullptr;
     ScanMark* scanMark = nullptr;
     QLabel* problem = nullptr;
@@ -90,6 +95,8 @@ class StudioWindow : public QMainWindow {
     // Chooses it in the list, as a click would; false when there is none of that name.
     bool choose(QStringView name);
     zintsym::Options options() const;
+    // The bar height and rotation chosen, for the symbology's kind of bars.
+    output::Shape shape() const;
     // The surface holding the symbol on view, or null while none is (no data,
     // or data the symbology refuses: the message says why).
     const draw::Surface* shownSurface() const { return m_symbol.surface; }
@@ -132,6 +139,7 @@ class StudioWindow : public QMainWindow {
     void buildPictureArea(QVBoxLayout* layout);
     void connectControls();
     void enterList();
+    void buildShapeControls();
     void buildMenus();
     void fillList();
     void filterList();

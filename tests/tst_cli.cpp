@@ -247,6 +247,11 @@ class TestCli : public QObject {
     void standardProportionsAreAskedFor();
     void badDataForEachFamily_data();
     void badDataForEachFamily();
+    void turnedFilesAreThePlainOnesTurned_data();
+    void turnedFilesAreThePlainOnesTurned();
+    void stackedSymbolTakesTheHeightPerRow();
+    void shortBarsAreWrittenWithAWarning_data();
+    void shortBarsAreWrittenWithAWarning();
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
     void listTypesNamesEverySymbologyOnce();
@@ -663,6 +668,17 @@ void TestCli::refusals_data()
                                    << "unknown type 'datamatrx'; the nearest are: datamatrix, ";
     QTest::newRow("window's type misspelt")
         << args("-t codabr -d 1 -o x.png") << 2 << "unknown type 'codabr'; the nearest are: codabar, ";
+    QTest::newRow("turned on a sheet")
+        << args("-d 1 --custom-sheet page=A4,label=50x20,grid=2x5 --rotate 90 -o s.pdf") << 2
+        << "--rotate: the labels of a sheet are sized to the label";
+    // A width the symbol cannot be drawn in says what would help.
+    QTest::newRow("width under a dot a module")
+        << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
+        << "At 96 dpi one dot a module makes the symbol 48.4 mm wide, more than 20 mm; choose a higher "
+           "resolution or a larger width";
+    QTest::newRow("width taken by turned bars")
+        << args("-t code128 -d SKU-00001 --width 10 --rotate 90 --height 12 -o x.svg") << 1
+        << "bars 12 mm high leave nothing of 10 mm";
     QTest::newRow("unknown option") << args("--frobnicate") << 2 << "Unknown option 'frobnicate'";
     QTest::newRow("no output") << args("-d 1") << 2 << "--output is needed";
     QTest::newRow("no data") << args("-o x.png") << 2 << "--data or --batch is needed";
@@ -2035,6 +2051,20 @@ void TestCli::optionsRefusedWhereTheyDoNotApply_data()
                                          << "--proportions takes standard or window, not 'tall'";
     QTest::newRow("add-on in the window's proportions") << "-t isbn --addon 51299 --proportions window"
                                                         << "--proportions window has no add-on";
+    QTest::newRow("bar height of QR Code") << "-t qr --height 10"
+                                           << "--height does not apply to QR Code";
+    QTest::newRow("bar height of GS1 DataMatrix") << "-t gs1-datamatrix --height 10"
+                                                  << "--height does not apply to GS1 DataMatrix";
+    QTest::newRow("width beside a module") << "-t code128 --width 40 --module-mm 0.3"
+                                           << "--width and --module-mm exclude each other";
+    QTest::newRow("rotation not a quarter turn") << "-t code128 --rotate 45"
+                                                 << "--rotate takes 0, 90, 180 or 270";
+    QTest::newRow("bar height of nothing") << "-t code39 --height 0"
+                                           << "--height takes a length in millimetres";
+    QTest::newRow("bar height too low") << "-t code39 --height 0.1"
+                                        << "bar height must be between 0.5 and 1000 mm";
+    QTest::newRow("width of nothing") << "-t qr --width -3"
+                                      << "--width takes a length in millimetres";
     QTest::newRow("optimize of QR Code") << "-t qr --no-optimize"
                                          << "--no-optimize does not apply to QR Code";
     QTest::newRow("check of DataBar") << "-t databar --check"
@@ -2416,3 +2446,110 @@ void TestCli::sheetTakesALibrarySymbology()
 
 QTEST_MAIN(TestCli)
 #include "tst_cli.moc"
+
+// --rotate turns what would be written without it, pixel for pixel, for one
+// symbol and for every file of a batch, the window's symbologies and the
+// library's alike.
+void TestCli::turnedFilesAreThePlainOnesTurned_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("Code 128, a quarter")
+        << "-t code128 -d TURN-1 --module-mm 0.254 --dpi 300" << 90 << QByteArray();
+    QTest::newRow("EAN-13, a half") << "-t ean13 -d 501234567890 --dpi 203" << 180 << QByteArray();
+    QTest::newRow("GS1-128, three quarters")
+        << "-t gs1-128 -d [01]09501101530003 --module-mm 0.33 --dpi 300" << 270 << QByteArray();
+    QTest::newRow("batch of Codabar")
+        << "-t codabar --batch - --module-mm 0.254 --dpi 300" << 90 << QByteArray("1234\n98765\n");
+}
+
+void TestCli::turnedFilesAreThePlainOnesTurned()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, rotation);
+    QFETCH(QByteArray, lines);
+    QTemporaryDir dir;
+    const bool batch = !lines.isEmpty();
+    const QString plainTarget = batch ? QStringLiteral("plain-{n}.png") : QStringLiteral("plain-1.png");
+    const QString turnedTarget = batch ? QStringLiteral("turned-{n}.png") : QStringLiteral("turned-1.png");
+    const QStringList args = arguments.split(u' ');
+    const Run plain = runProgram(args + QStringList{QStringLiteral("-o"), plainTarget}, dir.path(), lines);
+    QVERIFY2(plain.status == 0, qPrintable(plain.err));
+    const Run turned = runProgram(args + QStringList{QStringLiteral("--rotate"), QString::number(rotation),
+                                                     QStringLiteral("-o"), turnedTarget},
+                                  dir.path(), lines);
+    QVERIFY2(turned.status == 0, qPrintable(turned.err));
+    // Read back as turned: no warning that it does not scan.
+    QVERIFY2(!turned.err.contains(QStringLiteral("warning")), qPrintable(turned.err));
+    const int files = batch ? int(lines.count('\n')) : 1;
+    for (int n = 1; n <= files; ++n) {
+        const QImage upright(dir.filePath(QStringLiteral("plain-%1.png").arg(n)));
+        const QImage file(dir.filePath(QStringLiteral("turned-%1.png").arg(n)));
+        QVERIFY(!upright.isNull() && !file.isNull());
+        // Turned back, the bars are exactly the plain file's; the text is set
+        // again turned, so its edges may shade otherwise.
+        const QImage back = file.transformed(QTransform().rotate(-rotation));
+        QCOMPARE(back.size(), upright.size());
+        for (const int row : {upright.height() / 4, upright.height() / 3})
+            QCOMPARE(testing::darkColumns(back, row), testing::darkColumns(upright, row));
+    }
+}
+
+// A stacked symbol's rows each take the height: PDF417's seven rows of 3
+// modules become seven of 1 mm (12 dots at 300 dpi), its quiet zones kept.
+void TestCli::stackedSymbolTakesTheHeightPerRow()
+{
+    QTemporaryDir dir;
+    const QStringList args =
+        QString::fromLatin1("-t pdf417 -d ROW-TEST --module-mm 0.254 --dpi 300").split(u' ');
+    const Run plain =
+        runProgram(args + QStringList{QStringLiteral("-o"), QStringLiteral("plain.png")}, dir.path());
+    QVERIFY2(plain.status == 0, qPrintable(plain.err));
+    const Run tall = runProgram(args + QString::fromLatin1("--height 1 -o tall.png").split(u' '), dir.path());
+    QVERIFY2(tall.status == 0, qPrintable(tall.err));
+    const QImage upright(dir.filePath(QStringLiteral("plain.png")));
+    const QImage file(dir.filePath(QStringLiteral("tall.png")));
+    constexpr int k = 3;     // dots a module
+    constexpr int quiet = 2; // modules above and below
+    constexpr int rowModules = 3;
+    const int rows = (upright.height() / k - 2 * quiet) / rowModules;
+    QCOMPARE(upright.height(), (2 * quiet + rows * rowModules) * k);
+    QCOMPARE(file.height(), 2 * quiet * k + rows * 12);
+    QCOMPARE(file.width(), upright.width());
+    QCOMPARE(testing::decode(file, ZXing::BarcodeFormat::PDF417, 1), std::string("ROW-TEST"));
+}
+
+// Bars shorter than the symbology's standard allows are written, with the
+// reason, as a small module is.
+void TestCli::shortBarsAreWrittenWithAWarning_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("Code 128 under 6.35 mm") << "-t code128 -d SKU-00001 --module-mm 0.2 --height 5"
+                                            << "Bars 5 mm high are shorter than Code 128 asks";
+    QTest::newRow("EAN-13 truncated") << "-t ean13 -d 501234567890 --module-mm 0.33 --height 15"
+                                      << "shorter than EAN-13 asks (22.9 mm in proportion to the module)";
+    QTest::newRow("Code 39 long: 15% of its length")
+        << "-t code39 -d ABCDEFGHIJKLMNOP --module-mm 0.3 --height 8"
+        << "15% of its length";
+    QTest::newRow("Code 128 tall enough")
+        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString();
+    QTest::newRow("EAN-13 full height")
+        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 23" << QString();
+}
+
+void TestCli::shortBarsAreWrittenWithAWarning()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    const Run run = runProgram(
+        arguments.split(u' ') + QStringList{QStringLiteral("-o"), QStringLiteral("x.svg")}, dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("x.svg"))).size() > 0);
+    if (warning.isEmpty())
+        QVERIFY2(!run.err.contains(QStringLiteral("high are shorter")), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+}

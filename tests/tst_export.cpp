@@ -3,13 +3,17 @@
 // failed write leaves behind.
 #include "support/TestWindow.h"
 
+#include "desktop/Clipboard.h"
 #include "desktop/Print.h"
 #include "formats/Export.h"
 #include "formats/PngWriter.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -270,6 +274,13 @@ class TestExport : public QObject {
     void onePixelIsOneModule();
     void pngHoldsEveryPixel_data();
     void pngHoldsEveryPixel();
+    void turnedFilesHoldTheTurnedSymbol_data();
+    void turnedFilesHoldTheTurnedSymbol();
+    void barHeightIsMeasuredInTheFile_data();
+    void barHeightIsMeasuredInTheFile();
+    void overallWidthFits_data();
+    void overallWidthFits();
+    void copiedSymbolIsTheShapedOne();
 
   private:
     QTemporaryDir m_dir;
@@ -1016,3 +1027,219 @@ void TestExport::pngHoldsEveryPixel()
 
 QTEST_MAIN(TestExport)
 #include "tst_export.moc"
+
+namespace {
+
+// The file's picture at `k` pixels a module: pixel files as they are, vector
+// files rendered, a PDF page cropped to the symbol (a page is whole points).
+QImage pictureOf(const QString& file, Format format, QSize size, int k, const QString& stem)
+{
+    if (format == Format::Svg)
+        return renderSvg(readAll(file), size);
+    if (format == Format::Pdf)
+        return renderPdf(file, int(std::lround(k * kMmPerInch / 0.254)), stem)
+            .copy(QRect(QPoint(0, 0), size));
+    return QImage(file);
+}
+
+} // namespace
+
+void TestExport::turnedFilesHoldTheTurnedSymbol_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<int>("rotation");
+    for (const Format f : {Format::Png, Format::Svg, Format::Pdf, Format::Bmp, Format::Tiff})
+        for (const int rotation : {90, 180, 270})
+            QTest::addRow("%s %d", qPrintable(output::formatName(f)), rotation) << f << rotation;
+}
+
+void TestExport::turnedFilesHoldTheTurnedSymbol()
+{
+    QFETCH(Format, format);
+    QFETCH(int, rotation);
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("TURN-128"));
+    const draw::Surface& surface = w->Picture1();
+    const QImage source = surface.Image();
+    // A module of 0.254 mm is 3 dots at 300 dpi: every format gives whole pixels.
+    constexpr int k = 3;
+    ExportSettings settings{.format = format, .moduleMm = 0.254, .dpi = 300};
+    settings.shape.rotation = rotation;
+    const QString file = path(QStringLiteral("turned.") + output::formatSuffix(format));
+    const output::SaveResult saved = output::write(surface, settings, file);
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    const QSize upright = QSize(source.width(), source.height()) * k;
+    const QSize turned = rotation == 180 ? upright : upright.transposed();
+    const QImage picture = pictureOf(file, format, turned, k, path(QStringLiteral("turned-pdf")));
+    QCOMPARE(picture.size(), turned);
+    // Turned back, the bars are the upright symbol's, each k pixels a module.
+    const QImage back = picture.transformed(QTransform().rotate(-rotation), Qt::FastTransformation);
+    QCOMPARE(testing::darkColumns(back, kBarRow * k + 1), widened(testing::darkColumns(source, kBarRow), k));
+    // A scanner reads the file as it lies.
+    QCOMPARE(scan(picture, ZXing::BarcodeFormat::Code128), std::string("TURN-128"));
+}
+
+void TestExport::barHeightIsMeasuredInTheFile_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<double>("moduleMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("PNG, shorter") << Format::Png << 0.33 << 6.0 << 0;
+    QTest::newRow("PNG, taller") << Format::Png << 0.25 << 30.0 << 0;
+    QTest::newRow("PNG, turned") << Format::Png << 0.33 << 8.0 << 90;
+    QTest::newRow("SVG, shorter") << Format::Svg << 0.33 << 6.0 << 0;
+    QTest::newRow("SVG, taller") << Format::Svg << 0.21 << 25.4 << 0;
+}
+
+void TestExport::barHeightIsMeasuredInTheFile()
+{
+    QFETCH(Format, format);
+    QFETCH(double, moduleMm);
+    QFETCH(double, heightMm);
+    QFETCH(int, rotation);
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("SKU-00001"));
+    const draw::Surface& surface = w->Picture1();
+    const QImage source = surface.Image();
+    const int firstBar = testing::darkColumns(source, kBarRow).front();
+    const auto [barTop, barBottom] = testing::darkRows(source, firstBar);
+    ExportSettings settings{.format = format, .moduleMm = moduleMm, .dpi = 300};
+    settings.shape.barHeightMm = heightMm;
+    settings.shape.rotation = rotation;
+    const QString file = path(QStringLiteral("tall.") + output::formatSuffix(format));
+    const output::SaveResult saved = output::write(surface, settings, file);
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    // The rest of the picture keeps its modules: only the bars' rows change.
+    const int barsIn = barBottom - barTop + 1;
+    if (format == Format::Png) {
+        QImage picture(file);
+        if (rotation)
+            picture = picture.transformed(QTransform().rotate(-rotation), Qt::FastTransformation);
+        const int k = output::wholeDots(moduleMm, 300);
+        const int dots = int(std::lround(heightMm * 300 / kMmPerInch));
+        const auto [top, bottom] = testing::darkRows(picture, firstBar * k + k / 2);
+        QCOMPARE(top, barTop * k);
+        QCOMPARE(bottom - top + 1, dots);
+        QCOMPARE(picture.height(), (source.height() - barsIn) * k + dots);
+        QCOMPARE(picture.width(), source.width() * k);
+        QCOMPARE(scan(picture, ZXing::BarcodeFormat::Code128), std::string("SKU-00001"));
+        return;
+    }
+    // The first bar's rectangle, in millimetres through the group's scale.
+    const QByteArray svg = readAll(file);
+    const SvgFacts facts = readSvg(svg);
+    const auto scaleMatch =
+        QRegularExpression(QStringLiteral("scale\\(([0-9.e-]+)\\)")).match(QString::fromLatin1(svg));
+    QVERIFY(scaleMatch.hasMatch());
+    const double unitMm = scaleMatch.captured(1).toDouble();
+    QXmlStreamReader xml(svg);
+    double barHeight = -1, barY = -1, left = 1e9;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"rect")
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (a.value(QStringLiteral("fill")) != u"#000000")
+            continue;
+        const double x = a.value(QStringLiteral("x")).toDouble() * unitMm;
+        if (x < left) {
+            left = x;
+            barY = a.value(QStringLiteral("y")).toDouble() * unitMm;
+            barHeight = a.value(QStringLiteral("height")).toDouble() * unitMm;
+        }
+    }
+    QVERIFY2(std::abs(barHeight - heightMm) < 0.005, qPrintable(QString::number(barHeight)));
+    QVERIFY(std::abs(left - firstBar * moduleMm) < 1e-6);
+    QVERIFY(std::abs(barY - barTop * moduleMm) < 1e-6);
+    QVERIFY(std::abs(facts.sizeMm.height() - ((source.height() - barsIn) * moduleMm + heightMm)) < 0.005);
+    QVERIFY(std::abs(facts.sizeMm.width() - source.width() * moduleMm) < 1e-4);
+}
+
+void TestExport::overallWidthFits_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<int>("dpi");
+    QTest::newRow("SVG") << Format::Svg << 47.5 << 0.0 << 0 << 300;
+    QTest::newRow("SVG turned, bars set") << Format::Svg << 31.0 << 12.0 << 90 << 300;
+    QTest::newRow("PDF") << Format::Pdf << 61.3 << 0.0 << 0 << 300;
+    QTest::newRow("PDF turned, bars set") << Format::Pdf << 29.0 << 10.0 << 270 << 300;
+    QTest::newRow("PNG 300 dpi") << Format::Png << 47.5 << 0.0 << 0 << 300;
+    QTest::newRow("PNG 203 dpi turned, bars set") << Format::Png << 31.0 << 12.0 << 90 << 203;
+}
+
+void TestExport::overallWidthFits()
+{
+    QFETCH(Format, format);
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(int, rotation);
+    QFETCH(int, dpi);
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("WIDE-1"));
+    const draw::Surface& surface = w->Picture1();
+    ExportSettings settings{.format = format, .moduleMm = 5, .dpi = dpi};
+    settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
+    const output::ExportPlan p = output::plan(surface, settings);
+    QVERIFY2(p.ok(), qPrintable(p.error));
+    const QString file = path(QStringLiteral("wide.") + output::formatSuffix(format));
+    const output::SaveResult saved = output::write(surface, settings, file);
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    if (format == Format::Svg) {
+        const SvgFacts facts = readSvg(readAll(file));
+        QVERIFY2(std::abs(facts.sizeMm.width() - widthMm) < 1e-4,
+                 qPrintable(QString::number(facts.sizeMm.width())));
+        return;
+    }
+    if (format == Format::Pdf) {
+        // The page is whole points; the symbol inside it exactly the width:
+        // its last column of paper ends there, rendered at 1200 dpi.
+        QVERIFY(std::abs(p.sizeMm.width() - widthMm) < 1e-9);
+        const QSizeF page = pdfPageSizePoints(file);
+        QCOMPARE(page.width(), std::ceil(widthMm / kMmPerInch * 72 - 1e-9));
+        return;
+    }
+    const QImage picture(file);
+    const int widthDots = int(std::floor(widthMm * dpi / kMmPerInch));
+    QVERIFY2(picture.width() <= widthDots, qPrintable(QString::number(picture.width())));
+    // One more pixel a module would not fit.
+    const QImage upright = surface.Image();
+    const bool barsAcross = rotation % 180 != 0 && heightMm > 0;
+    const int modules =
+        rotation % 180 == 0
+            ? upright.width()
+            : upright.height() - (barsAcross ? draw::barRows(*surface.recording()).height() : 0);
+    const int barDots = barsAcross ? int(std::lround(heightMm * dpi / kMmPerInch)) : 0;
+    const int k = p.pixelsPerModule;
+    QCOMPARE(picture.width(), modules * k + barDots);
+    QVERIFY(modules * (k + 1) + barDots > widthDots);
+}
+
+// A copy with a shape holds the shaped symbol, bitmap and SVG alike, at the
+// settings' size; without one, the picture as it is.
+void TestExport::copiedSymbolIsTheShapedOne()
+{
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("COPY-1"));
+    const draw::Surface& surface = w->Picture1();
+    const QImage upright = surface.Image();
+    ExportSettings settings{.format = Format::Png, .moduleMm = 0.254, .dpi = 300};
+    output::copySymbol(surface, settings);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), upright.size());
+    settings.shape.rotation = 270;
+    output::copySymbol(surface, settings);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    const QImage image = qvariant_cast<QImage>(copied->imageData());
+    QCOMPARE(image.size(), upright.size().transposed() * 3);
+    QCOMPARE(scan(image, ZXing::BarcodeFormat::Code128), std::string("COPY-1"));
+    const SvgFacts svg = readSvg(copied->data(QStringLiteral("image/svg+xml")));
+    QVERIFY(std::abs(svg.sizeMm.width() - upright.height() * 0.254) < 1e-6);
+    QVERIFY(std::abs(svg.sizeMm.height() - upright.width() * 0.254) < 1e-6);
+}

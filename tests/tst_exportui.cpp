@@ -138,6 +138,8 @@ class TestExportUi : public QObject {
     void standardProportionsExportTheStandardSymbol();
     void standardProportionsOnlyForTheEanFamily_data();
     void standardProportionsOnlyForTheEanFamily();
+    void shapeChosenInTheDialogReachesFileAndPrint();
+    void sizeByOverallWidthOrModule();
 
   private:
     QTemporaryDir m_settings;
@@ -868,3 +870,114 @@ void TestExportUi::standardProportionsOnlyForTheEanFamily()
 
 QTEST_MAIN(TestExportUi)
 #include "tst_exportui.moc"
+
+namespace {
+
+// How many times a column goes from paper to ink, top to bottom.
+int inkRunsDown(const QImage& image, int x)
+{
+    int runs = 0;
+    bool inInk = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool dark = testing::isDark(image.pixel(x, y));
+        runs += dark && !inInk;
+        inInk = dark;
+    }
+    return runs;
+}
+
+} // namespace
+
+void TestExportUi::shapeChosenInTheDialogReachesFileAndPrint()
+{
+    Window w(m_folder.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("SHAPE-1"));
+    const QImage upright = w->Picture1().Image();
+    ExportDialog* dialog = openExport(w);
+    QVERIFY(dialog);
+    // Automatic until asked otherwise: the bars as drawn, upright.
+    QCOMPARE(dialog->barHeight->text(), QStringLiteral("Automatic"));
+    QCOMPARE(dialog->settings().shape.barHeightMm, 0.0);
+    dialog->format->setCurrentIndex(dialog->format->findData(int(Format::Png)));
+    dialog->moduleMm->setValue(0.254);
+    dialog->dpi->setValue(300);
+    dialog->barHeight->setValue(10);
+    dialog->rotation->setCurrentIndex(dialog->rotation->findData(90));
+    const QString chosen = QDir(m_folder.path()).filePath(QStringLiteral("shaped.png"));
+    w.platform->chosenFile = chosen;
+    dialog->accept();
+    QTRY_VERIFY(!w->findChild<ExportDialog*>());
+    QVERIFY(w.platform->messages.empty());
+
+    // Turned a quarter: the picture is as tall as the symbol was long, 3 dots a
+    // module, and its bars, turned back, 10 mm (118 dots) high.
+    const QImage file(chosen);
+    QCOMPARE(file.height(), upright.width() * 3);
+    const QImage back = file.transformed(QTransform().rotate(-90));
+    const int firstBar = testing::darkColumns(upright, 20).front();
+    const auto [top, bottom] = testing::darkRows(back, firstBar * 3 + 1);
+    QCOMPARE(bottom - top + 1, 118);
+    QCOMPARE(testing::decode(file, ZXing::BarcodeFormat::Code128, 1), std::string("SHAPE-1"));
+
+    // The next export starts from the same shape.
+    dialog = openExport(w);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->barHeight->value(), 10.0);
+    QCOMPARE(dialog->rotation->currentData().toInt(), 90);
+    dialog->reject();
+    QTRY_VERIFY(!w->findChild<ExportDialog*>());
+
+    // Print follows the last export: the page holds the turned symbol, its
+    // bars crossed by a column, not by a row.
+    const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("shaped.pdf"));
+    w.platform->pdfPath = pdf;
+    w->filePrint->trigger();
+    QVERIFY2(w.platform->messages.empty(),
+             qPrintable(w.platform->messages.empty() ? QString() : w.platform->messages[0].text));
+    const QImage page =
+        renderPdfPage(pdf, 300, QDir(m_folder.path()).filePath(QStringLiteral("shaped-page")));
+    QVERIFY(!page.isNull());
+    QCOMPARE(testing::decode(page, ZXing::BarcodeFormat::Code128, 1), std::string("SHAPE-1"));
+    int down = 0;
+    for (int x = 0; x < page.width(); x += 4)
+        down = std::max(down, inkRunsDown(page, x));
+    const QImage across = page.transformed(QTransform().rotate(90));
+    int sideways = 0;
+    for (int x = 0; x < across.width(); x += 4)
+        sideways = std::max(sideways, inkRunsDown(across, x));
+    QVERIFY2(down > 20 && sideways < 10, qPrintable(QStringLiteral("%1 %2").arg(down).arg(sideways)));
+}
+
+void TestExportUi::sizeByOverallWidthOrModule()
+{
+    Window w(m_folder.path());
+    select(w.w.get(), QStringLiteral("Code 39"));
+    w->Text1->setText(QStringLiteral("WIDTH"));
+    ExportDialog* dialog = openExport(w);
+    QVERIFY(dialog);
+    dialog->format->setCurrentIndex(dialog->format->findData(int(Format::Svg)));
+    QVERIFY(dialog->moduleMm->isEnabled());
+    QVERIFY(!dialog->overallWidth->isEnabled());
+    QCOMPARE(dialog->settings().shape.widthMm, 0.0);
+    dialog->sizeBy->setCurrentIndex(1);
+    dialog->overallWidth->setValue(42.5);
+    QVERIFY(!dialog->moduleMm->isEnabled());
+    QCOMPARE(dialog->settings().shape.widthMm, 42.5);
+    // The plan says the module the width gives, and the width itself.
+    QVERIFY2(dialog->planText->text().contains(QStringLiteral("42.5 x")),
+             qPrintable(dialog->planText->text()));
+    // Bars shorter than Code 39 asks are said, as they would be written.
+    dialog->barHeight->setValue(4);
+    QVERIFY2(
+        dialog->planText->text().contains(QStringLiteral("Bars 4 mm high are shorter than Code 39 asks")),
+        qPrintable(dialog->planText->text()));
+    dialog->barHeight->setValue(0);
+    QVERIFY(!dialog->planText->text().contains(QStringLiteral("shorter than")));
+    // A matrix symbol has no bars: the field is greyed and gives none.
+    dialog->barHeight->setValue(12);
+    dialog->setBars(output::BarHeight::None);
+    QVERIFY(!dialog->barHeight->isEnabled());
+    QCOMPARE(dialog->settings().shape.barHeightMm, 0.0);
+    dialog->reject();
+}

@@ -3,7 +3,9 @@
 // follow the font and the text they were asked for.
 #include "support/TestSupport.h"
 
+#include "draw/Shape.h"
 #include "draw/Surface.h"
+#include "draw/SvgWriter.h"
 #include "jobs/Fonts.h"
 
 #include <QPainter>
@@ -37,6 +39,9 @@ class TestRecording : public QObject {
     void wholeBarsMatchLineByLine_data();
     void wholeBarsMatchLineByLine();
     void glyphsFollowFontAndText();
+    void reshapedPictureIsTheTurnedOne_data();
+    void reshapedPictureIsTheTurnedOne();
+    void barRowsSkipGuardsButKeepAscenders();
 };
 
 void TestRecording::wholeBarsMatchLineByLine_data()
@@ -110,3 +115,103 @@ void TestRecording::glyphsFollowFontAndText()
 
 QTEST_MAIN(TestRecording)
 #include "tst_recording.moc"
+
+namespace {
+
+// The smallest rectangle holding every pixel darker than mid-grey.
+QRect inkBounds(const QImage& image)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QImage painted(const draw::Recording& recording)
+{
+    QImage image(recording.size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw::replayRecording(painter, recording, QRect(QPoint(0, 0), recording.size), {});
+    return image;
+}
+
+} // namespace
+
+void TestRecording::reshapedPictureIsTheTurnedOne_data()
+{
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("a quarter") << 1 << 1;
+    QTest::newRow("a half, twice as large") << 2 << 2;
+    QTest::newRow("three quarters, three times") << 3 << 3;
+}
+
+// Bars, a box and text drawn again turned and scaled land where the upright
+// picture, turned and scaled as an image, has them: text turns with the bars
+// rather than staying upright at its corner.
+void TestRecording::reshapedPictureIsTheTurnedOne()
+{
+    QFETCH(int, turns);
+    QFETCH(int, scale);
+    Surface s = makeSurface();
+    s.setFontSize(14);
+    s.Lines(10, 4, 40, 3);
+    s.Lines(16, 4, 40, 1);
+    s.Box(30, 6, 44, 20);
+    s.setCurrentX(50);
+    s.setCurrentY(30);
+    s.Print(QStringLiteral("TURN"));
+    const draw::Recording upright = *s.recording();
+    const draw::Recording shaped = draw::reshaped(upright, {.unitsPerPixel = scale, .quarterTurns = turns});
+    const QImage expected = painted(upright)
+                                .scaled(upright.size * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                                .transformed(QTransform().rotate(90 * turns), Qt::FastTransformation);
+    QCOMPARE(shaped.size, expected.size());
+    const QImage drawn = painted(shaped);
+    // The bars and box alone are exact; the text is set again at its size, so
+    // its edges may differ by a pixel a unit.
+    const QRect ink = inkBounds(drawn);
+    const QRect want = inkBounds(expected);
+    QVERIFY2((ink.topLeft() - want.topLeft()).manhattanLength() <= 2 * scale &&
+                 (ink.bottomRight() - want.bottomRight()).manhattanLength() <= 4 * scale,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(want.x())
+                            .arg(want.y())
+                            .arg(want.width())
+                            .arg(want.height())));
+    // The SVG sets the text upright at its corner and turns it there.
+    const QByteArray svg = draw::writeSvg(shaped, QStringLiteral("t"), {.size = QSizeF(shaped.size)});
+    QVERIFY2(svg.contains(QByteArray("transform=\"rotate(") + QByteArray::number(90 * turns) + ' '),
+             svg.constData());
+}
+
+// The bars' rows run from the top of the bars to the foot most of them share:
+// EAN's guard bars reach lower and are not the bar height; a four-state code's
+// descenders are part of its bars.
+void TestRecording::barRowsSkipGuardsButKeepAscenders()
+{
+    Surface guards = makeSurface();
+    guards.Lines(10, 5, 40, 1); // a guard
+    guards.Lines(14, 5, 30, 2);
+    guards.Lines(18, 5, 30, 3);
+    guards.Lines(24, 5, 40, 1); // a guard
+    const draw::BarRows ean = draw::barRows(*guards.recording());
+    QCOMPARE(ean.top, 5);
+    QCOMPARE(ean.bottom, 30);
+    Surface postal = makeSurface();
+    postal.Lines(10, 5, 40, 1);  // full
+    postal.Lines(12, 5, 25, 1);  // ascender
+    postal.Lines(14, 5, 25, 1);  // ascender
+    postal.Lines(16, 18, 40, 1); // descender
+    postal.Lines(18, 18, 25, 1); // tracker
+    const draw::BarRows fourState = draw::barRows(*postal.recording());
+    QCOMPARE(fourState.top, 5);
+    QCOMPARE(fourState.bottom, 40);
+}

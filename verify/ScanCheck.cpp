@@ -468,8 +468,8 @@ QString readAsScanned(const Reading& reading, QImage grey)
         return {};
     ZXing::DecodeHints hints = hintsFor(reading);
     hints.setTryHarder(true);
-    // The window and the exports draw symbols upright.
-    hints.setTryRotate(false);
+    // An export may be turned a quarter to fit its space; upright is tried first.
+    hints.setTryRotate(true);
     return textOf(ZXing::ReadBarcode(viewOf(framed), hints));
 }
 

@@ -1,0 +1,257 @@
+#include "draw/Shape.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace draw {
+
+namespace {
+
+bool isColumn(const Ops::Line& line)
+{
+    return line.width == 1 && line.line.x1() == line.line.x2();
+}
+
+struct Column {
+    int top;
+    int bottom;
+    int count;
+    int x;
+};
+
+void collectColumns(const Recording& recording, std::vector<Column>& columns)
+{
+    if (recording.picture)
+        collectColumns(*recording.picture, columns);
+    for (const Ops::Op& op : recording.ops.list) {
+        const auto* line = std::get_if<Ops::Line>(&op);
+        if (!line || !isColumn(*line))
+            continue;
+        // Paper-coloured columns clear, they are not bars.
+        if (qGray(line->colour) >= 128 || qAlpha(line->colour) == 0)
+            continue;
+        const QLine& l = line->line;
+        columns.push_back({std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()), line->count, l.x1()});
+    }
+}
+
+// Maps recorded coordinates to the reshaped picture's units.
+class Mapping {
+  public:
+    Mapping(QSize recorded, const Reshape& r) : m_r(r), m_size(reshapedSize(recorded, r))
+    {
+        m_stretch = r.barUnits > 0 && !r.bars.empty();
+        m_unturned = m_r.quarterTurns % 2 ? m_size.transposed() : m_size;
+    }
+
+    QSize size() const { return m_size; }
+
+    // A recorded pixel edge (a row boundary) down the picture, unturned.
+    double y(double recorded) const
+    {
+        const int k = m_r.unitsPerPixel;
+        if (!m_stretch)
+            return recorded * k;
+        const double top = m_r.bars.top;
+        const double foot = m_r.bars.bottom + 1;
+        if (recorded <= top)
+            return recorded * k;
+        if (recorded >= foot)
+            return recorded * k + (m_r.barUnits - (foot - top) * k);
+        return top * k + (recorded - top) * m_r.barUnits / (foot - top);
+    }
+    double x(double recorded) const { return recorded * m_r.unitsPerPixel; }
+
+    // An unturned point of the new picture, turned.
+    QPointF turn(QPointF p) const
+    {
+        const double w = m_unturned.width();
+        const double h = m_unturned.height();
+        switch (((m_r.quarterTurns % 4) + 4) % 4) {
+        case 1: return {h - p.y(), p.x()};
+        case 2: return {w - p.x(), h - p.y()};
+        case 3: return {p.y(), w - p.x()};
+        default: return p;
+        }
+    }
+    QPointF point(QPointF recorded) const { return turn({x(recorded.x()), y(recorded.y())}); }
+
+    // A rectangle of whole pixels: its edges mapped, the rows rounded so that
+    // neighbouring rows share their edge.
+    QRect rect(const QRect& recorded) const
+    {
+        const int left = int(std::lround(x(recorded.left())));
+        const int right = int(std::lround(x(recorded.left() + recorded.width())));
+        const int top = int(std::lround(y(recorded.top())));
+        const int bottom = int(std::lround(y(recorded.top() + recorded.height())));
+        const QPointF a = turn(QPointF(left, top));
+        const QPointF b = turn(QPointF(right, bottom));
+        return QRect(
+            QPoint(int(std::lround(std::min(a.x(), b.x()))), int(std::lround(std::min(a.y(), b.y())))),
+            QPoint(int(std::lround(std::max(a.x(), b.x()))) - 1,
+                   int(std::lround(std::max(a.y(), b.y()))) - 1));
+    }
+    int turns() const { return ((m_r.quarterTurns % 4) + 4) % 4; }
+    int scale() const { return m_r.unitsPerPixel; }
+
+  private:
+    Reshape m_r;
+    QSize m_size;
+    QSize m_unturned;
+    bool m_stretch = false;
+};
+
+// Takes what a replay draws, mapped, as a recording's operations.
+class ReshapingTarget : public ReplayTarget {
+  public:
+    ReshapingTarget(const Mapping& map, Recording& out) : m_map(map), m_out(out) {}
+
+    void fill(const QRect& rect, const QColor& colour) override
+    {
+        const QRect r = m_map.rect(rect);
+        if (r.isEmpty())
+            return;
+        // As a bar: whole columns are what every writer draws fastest.
+        m_out.ops.list.emplace_back(std::in_place_type<Ops::Line>,
+                                    QLine(r.left(), r.top(), r.left(), r.bottom()), colour.rgba(), 1,
+                                    r.width());
+    }
+    void line(const QLine& line, const QColor& colour, int width) override
+    {
+        const QPointF a = m_map.point(line.p1());
+        const QPointF b = m_map.point(line.p2());
+        m_out.ops.list.emplace_back(std::in_place_type<Ops::Line>, QLine(a.toPoint(), b.toPoint()),
+                                    colour.rgba(), std::max(1, width * m_map.scale()), 1);
+    }
+    void text(QPoint topLeft, const QString& text, const QFont& font, const QColor& colour) override
+    {
+        turnedText(topLeft, text, font, colour, 0);
+    }
+    void turnedText(QPoint corner, const QString& text, const QFont& font, const QColor& colour,
+                    int quarterTurns) override
+    {
+        QFont scaled = font;
+        if (m_map.scale() != 1) {
+            if (font.pixelSize() > 0)
+                scaled.setPixelSize(font.pixelSize() * m_map.scale());
+            else
+                scaled.setPointSizeF(font.pointSizeF() * m_map.scale());
+        }
+        if (m_serial == 0 || !(m_lastFont == font)) {
+            m_lastFont = font;
+            ++m_serial;
+        }
+        const QPoint at = m_map.point(corner).toPoint();
+        m_out.ops.addText(at, text, scaled, m_serial, colour.rgba());
+        std::get<Ops::Text>(m_out.ops.list.back()).turns = (quarterTurns + m_map.turns()) % 4;
+    }
+    void image(const QImage& image) override
+    {
+        // A picture under the drawing: scaled whole pixels, never smoothed.
+        QTransform t;
+        t.rotate(90.0 * m_map.turns());
+        QImage shaped = image
+                            .scaled(image.width() * m_map.scale(), int(std::lround(m_map.y(image.height()))),
+                                    Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                            .transformed(t, Qt::FastTransformation);
+        // Drawn first on replay: what was recorded before it lies under it.
+        m_out.ops.list.clear();
+        m_out.backdrop = shaped;
+    }
+    void polygon(std::span<const QPointF> corners, const QColor& colour) override
+    {
+        const int first = int(m_out.ops.points.size());
+        for (const QPointF& p : corners)
+            m_out.ops.points.push_back(m_map.point(p));
+        m_out.ops.list.emplace_back(std::in_place_type<Ops::Polygon>, first, int(corners.size()),
+                                    colour.rgba());
+    }
+    void ellipse(const QRectF& bounds, double stroke, const QColor& colour) override
+    {
+        const QPointF a = m_map.point(bounds.topLeft());
+        const QPointF b = m_map.point(bounds.bottomRight());
+        const QRectF r = QRectF(a, b).normalized();
+        m_out.ops.list.emplace_back(std::in_place_type<Ops::Ellipse>, float(r.center().x()),
+                                    float(r.center().y()), float(r.width() / 2), float(r.height() / 2),
+                                    float(stroke * m_map.scale()), colour.rgba());
+    }
+
+  private:
+    const Mapping& m_map;
+    Recording& m_out;
+    QFont m_lastFont;
+    qint64 m_serial = 0;
+};
+
+} // namespace
+
+BarRows barRows(const Recording& recording)
+{
+    std::vector<Column> columns;
+    collectColumns(recording, columns);
+    if (columns.empty())
+        return {};
+    int top = columns.front().top;
+    int lowest = columns.front().bottom;
+    for (const Column& c : columns) {
+        top = std::min(top, c.top);
+        lowest = std::max(lowest, c.bottom);
+    }
+    // The foot most bar modules share, among the bars that start at the top.
+    std::map<int, int> feet;
+    bool lowestFromTop = true;
+    for (const Column& c : columns) {
+        if (c.top == top)
+            feet[c.bottom] += c.count;
+        else if (c.bottom == lowest)
+            lowestFromTop = false;
+    }
+    int foot = lowest;
+    int most = 0;
+    for (const auto& [bottom, count] : feet)
+        if (count > most) {
+            most = count;
+            foot = bottom;
+        }
+    // Bars hanging below the common foot from the top are guards; feet that
+    // differ otherwise (ascenders and descenders) all belong to the bars.
+    if (!lowestFromTop)
+        foot = lowest;
+    std::map<int, int> tallest; // by top
+    for (const Column& c : columns)
+        tallest[c.top] = std::max(tallest[c.top], c.bottom - c.top + 1);
+    const int rows = int(std::ranges::count_if(tallest, [](const auto& row) { return row.second > 2; }));
+    int left = columns.front().x;
+    int right = left;
+    for (const Column& c : columns) {
+        left = std::min(left, c.x);
+        right = std::max(right, c.x + c.count - 1);
+    }
+    return {top, foot, std::max(rows, 1), left, right};
+}
+
+QSize reshapedSize(QSize recorded, const Reshape& r)
+{
+    const int k = r.unitsPerPixel;
+    int height = recorded.height() * k;
+    if (r.barUnits > 0 && !r.bars.empty())
+        height += r.barUnits - r.bars.height() * k;
+    const QSize size(recorded.width() * k, std::max(height, 1));
+    return r.quarterTurns % 2 ? size.transposed() : size;
+}
+
+Recording reshaped(const Recording& recording, const Reshape& r)
+{
+    const Mapping map(recording.size, r);
+    Recording out;
+    out.back = recording.back;
+    out.size = map.size();
+    ReshapingTarget target(map, out);
+    replayRecording(target, recording, QRect(QPoint(0, 0), recording.size), {});
+    return out;
+}
+
+} // namespace draw
