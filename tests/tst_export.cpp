@@ -1197,11 +1197,11 @@ void TestExport::overallWidthFits()
         return;
     }
     if (format == Format::Pdf) {
-        // The page is whole points; the symbol inside it exactly the width:
-        // its last column of paper ends there, rendered at 1200 dpi.
+        // The page is exactly the width asked, as the symbol inside it.
         QVERIFY(std::abs(p.sizeMm.width() - widthMm) < 1e-9);
         const QSizeF page = pdfPageSizePoints(file);
-        QCOMPARE(page.width(), std::ceil(widthMm / kMmPerInch * 72 - 1e-9));
+        QVERIFY2(std::abs(page.width() - widthMm / kMmPerInch * 72) < 0.01,
+                 qPrintable(QString::number(page.width())));
         return;
     }
     const QImage picture(file);
