@@ -39,9 +39,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Print Labels");
-// The command line's: a sheet saved here and one written by --sheet are the same file.
-constexpr double kCaptionPoints = 8;
-constexpr int kPdfCheckDpi = 300;
 // Enough lines to act on; the rest are counted.
 constexpr int kNotesShown = 50;
 
@@ -140,7 +137,7 @@ sheets::PaintResult SheetPreview::setPage(const sheets::SheetLayout* layout, int
         options.outlines = true;
         // Fitted as the PDF fits them, so the preview shows the sheet Save as PDF writes.
         options.exactModule = true;
-        options.checkDpi = kPdfCheckDpi;
+        options.checkDpi = sheets::kSheetDpi;
         result = sheets::paintPage(painter, *layout, page, dpi, dpi, options);
     }
     update();
@@ -600,10 +597,8 @@ void PrintLabelsDialog::refresh()
         labels = sheets::fromText(pasted->toPlainText(), source);
     }
     std::vector<sheets::LabelItem> items;
-    std::vector<sheets::BadItem> bad;
     if (labels.ok()) {
         items = std::move(labels.items);
-        bad = std::move(labels.bad);
     } else {
         found << labels.error;
     }
@@ -612,11 +607,9 @@ void PrintLabelsDialog::refresh()
     options.firstLabel = firstLabel->value();
     options.copies = copies->value();
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
-    options.captionFont =
-        QFont(m_symbols.labelFont.isEmpty() ? QStringLiteral("Tahoma") : m_symbols.labelFont);
-    options.captionFont.setPointSizeF(kCaptionPoints);
-    m_layout = std::make_unique<sheets::SheetLayout>(std::move(*sheet), std::move(items), std::move(bad),
-                                                     options, m_symbols.draw);
+    options.captionFont = sheets::captionFont(m_symbols.labelFont);
+    m_layout = std::make_unique<sheets::SheetLayout>(std::move(*sheet), std::move(items),
+                                                     std::vector<sheets::BadItem>{}, options, m_symbols.draw);
     for (const sheets::BadItem& item : m_layout->bad())
         found << item.message;
     if (const QString why = m_layout->error(); !why.isEmpty() && labels.ok())
@@ -755,7 +748,7 @@ void PrintLabelsDialog::saveAsPdf()
     Store().setValue(QStringLiteral("pdfFolder"), QFileInfo(path).absolutePath());
     sheets::PaintOptions options;
     options.readBack = m_symbols.readBack;
-    options.checkDpi = kPdfCheckDpi;
+    options.checkDpi = sheets::kSheetDpi;
     // The file chooser has asked about replacing an existing file.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const sheets::PaintResult result = sheets::writeSheetPdf(*m_layout, options, path, false);

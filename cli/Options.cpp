@@ -3,6 +3,7 @@
 #include "jobs/BatchRunner.h"
 #include "jobs/Fonts.h"
 #include "sheets/Sheet.h"
+#include "sheets/SheetLayout.h"
 
 #include <QColor>
 #include <QCommandLineOption>
@@ -382,10 +383,9 @@ Outcome readSheetTarget(Reading& r)
         if (r.isSet(colour))
             return usage(QStringLiteral("--%1: sheets of labels are printed black on white")
                              .arg(Reading::name(colour)));
-    s.sheet.moduleMm = r.isSet(Option::ModuleMm) ? s.file.moduleMm : 0;
     // The labels are read back as a printer of this resolution prints them.
     if (!r.isSet(Option::Dpi))
-        s.file.dpi = 300;
+        s.file.dpi = sheets::kSheetDpi;
     return {};
 }
 
@@ -433,6 +433,9 @@ Outcome readModuleWidth(Reading& r)
     r.settings.file.moduleMm = r.value(Option::ModuleMm).toDouble(&ok);
     if (!ok)
         return usage(QStringLiteral("--module-mm takes a width in millimetres"));
+    // Without it a sheet's symbols are as large as their labels take.
+    if (r.settings.action == Action::Sheet)
+        r.settings.sheet.moduleMm = r.settings.file.moduleMm;
     return {};
 }
 

@@ -35,6 +35,13 @@ QString mm(double value, int decimals = 2)
 
 } // namespace
 
+QFont captionFont(const QString& family)
+{
+    QFont font(family.isEmpty() ? QStringLiteral("Tahoma") : family);
+    font.setPointSizeF(8);
+    return font;
+}
+
 SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<BadItem> bad,
                          const LayoutOptions& options, SymbolDrawer drawer)
     : m_sheet(std::move(sheet)), m_items(std::move(items)), m_bad(std::move(bad)), m_options(options),
@@ -43,10 +50,27 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
     const int perPage = m_sheet.labelsPerPage();
     const int copies = std::max(1, m_options.copies);
     m_firstSlot = perPage > 0 ? std::clamp(m_options.firstLabel - 1, 0, perPage - 1) : 0;
+    // Counted before anything is drawn: thousands of lines times --copies
+    // would otherwise be drawn, then held, slot by slot.
+    const qint64 asked = qint64(m_items.size()) * copies;
+    if (asked > kMostLabels) {
+        m_tooMany = asked;
+        return;
+    }
     const QString fate = m_options.badLines == BadLines::Empty ? QStringLiteral("its label is left empty")
                                                                : QStringLiteral("it is skipped");
+    const auto refuse = [&](qint64 line, const QString& why) {
+        m_bad.push_back({line, QStringLiteral("%1; %2.").arg(why, fate)});
+        if (m_options.badLines == BadLines::Empty)
+            m_slotItems.insert(m_slotItems.end(), size_t(copies), -1);
+    };
     for (size_t i = 0; i < m_items.size(); ++i) {
         const LabelItem& item = m_items[i];
+        // Refused while reading: its label is kept or given away as one that cannot be drawn.
+        if (!item.ok()) {
+            refuse(item.line, item.refused);
+            continue;
+        }
         const output::SymbolResult symbol = m_drawer(item.data);
         if (symbol.ok()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
@@ -54,9 +78,7 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
         }
         const QString where =
             item.line > 0 ? QStringLiteral("Line %1").arg(item.line) : QStringLiteral("The data");
-        m_bad.push_back({item.line, QStringLiteral("%1: %2; %3.").arg(where, symbol.message, fate)});
-        if (m_options.badLines == BadLines::Empty)
-            m_slotItems.insert(m_slotItems.end(), size_t(copies), -1);
+        refuse(item.line, QStringLiteral("%1: %2").arg(where, symbol.message));
     }
     std::stable_sort(m_bad.begin(), m_bad.end(),
                      [](const BadItem& a, const BadItem& b) { return a.line < b.line; });
@@ -91,6 +113,9 @@ QString SheetLayout::error() const
     // a custom sheet is held to checkSheet() when it is made.
     if (m_sheet.pageMm.isEmpty() || m_sheet.label.sizeMm.isEmpty() || m_sheet.spots.empty())
         return QStringLiteral("%1 has no labels to print on.").arg(m_sheet.name);
+    if (m_tooMany > 0)
+        return QStringLiteral("%1 labels asked for: a sheet takes at most %2.")
+            .arg(QString::number(m_tooMany), QString::number(kMostLabels));
     if (m_options.firstLabel < 1 || m_options.firstLabel > m_sheet.labelsPerPage())
         return QStringLiteral("The first label must be 1 to %1: the sheet has %1 labels.")
             .arg(m_sheet.labelsPerPage());
@@ -101,7 +126,7 @@ QString SheetLayout::error() const
 }
 
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, bool exact, int quiet)
+              double askedMm, double dpi, int quiet)
 {
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
@@ -137,21 +162,28 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     }
     const double dot = output::kMmPerInch / dpi;
     const int largestDots = int(std::floor(largest / dot + 1e-9));
-    if (exact && askedMm > 0 && askedMm <= largest + 1e-9) {
-        fit.moduleMm = askedMm;
+    if (askedMm > 0) {
+        // The module asked for is the module printed, or none: made smaller
+        // it would silently be another symbol than the user measured for.
+        const int dots = std::max(1, output::wholeDots(askedMm, dpi));
+        if (dots > largestDots) {
+            fit.error = QStringLiteral("the symbol does not fit on the label at a module of %1 mm; "
+                                       "it fits at %2 mm at most")
+                            .arg(mm(dots * dot, 3), mm(largest, 3));
+            return fit;
+        }
+        fit.dotsPerModule = dots;
+        fit.moduleMm = dots * dot;
     } else {
-        int dots = largestDots;
-        if (askedMm > 0)
-            dots = std::min(dots, output::wholeDots(askedMm, dpi));
-        if (dots < 1) {
+        if (largestDots < 1) {
             fit.error =
                 QStringLiteral("the symbol does not fit on the label even at one dot (%1 mm) a module; "
                                "it would need a module of %2 mm")
                     .arg(mm(dot, 3), mm(largest, 3));
             return fit;
         }
-        fit.dotsPerModule = dots;
-        fit.moduleMm = dots * dot;
+        fit.dotsPerModule = largestDots;
+        fit.moduleMm = largestDots * dot;
     }
     if (fit.moduleMm < kSmallestReadableModuleMm - 1e-9)
         fit.warning =

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -352,7 +353,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                                                     : dpiX;
         const bool wholeDeviceDots = !options.exactModule && options.fitDpi <= 0;
         const Fit fit = fitSymbol(sheet, slot.spot, shown.ink.size(), item.caption, captionFont,
-                                  layout.options().moduleMm, fitDpi, options.exactModule, shown.quiet);
+                                  layout.options().moduleMm, fitDpi, shown.quiet);
         if (!fit.ok()) {
             result.empty.push_back(note(layout, slot, fit.error));
             continue;
@@ -452,6 +453,11 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     if (options.readBack)
         checker.emplace(options.readBack);
     for (int page = 0; page < layout.pageCount(); ++page) {
+        if (options.progress && !options.progress(page, layout.pageCount())) {
+            result.cancelled = true;
+            result.error = QStringLiteral("Cancelled: no file is written.");
+            break;
+        }
         if (page > 0 && !device.newPage()) {
             result.error = QStringLiteral("Page %1 could not be started.").arg(page + 1);
             break;
@@ -478,19 +484,30 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     return result;
 }
 
-SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
+namespace {
+
+// The PDF written into the device as its pages are made: Qt's PDF engine
+// hands each page to the device when the next one starts.
+PaintResult paintPdf(QIODevice& device, const SheetLayout& layout, const PaintOptions& options)
 {
-    SheetPdf pdf;
-    QBuffer buffer(&pdf.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&device);
     writer.setResolution(kPdfDotsPerInch);
     writer.setTitle(layout.sheet().name);
     writer.setCreator(QStringLiteral("Barcode Generator"));
     writer.setPageLayout(pageLayout(layout.sheet()));
     PaintOptions exact = options;
     exact.exactModule = true;
-    pdf.result = paintSheet(writer, layout, exact);
+    return paintSheet(writer, layout, exact);
+}
+
+} // namespace
+
+SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
+{
+    SheetPdf pdf;
+    QBuffer buffer(&pdf.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pdf.result = paintPdf(buffer, layout, options);
     buffer.close();
     if (!pdf.result.ok())
         pdf.bytes.clear();
@@ -500,26 +517,45 @@ SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
 PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options, const QString& path,
                           bool refuseUnread, const output::SaveOptions& save)
 {
-    SheetPdf pdf = sheetPdf(layout, options);
-    if (!pdf.result.ok())
-        return pdf.result;
-    if (pdf.result.labels == 0) {
-        pdf.result.error = QStringLiteral("No symbol fits its label; %1 is not written.")
-                               .arg(QDir::toNativeSeparators(path));
-        return pdf.result;
+    PaintResult result;
+    if (const QString error = layout.error(); !error.isEmpty()) {
+        result.error = error;
+        return result;
     }
-    if (refuseUnread && !pdf.result.unread.empty()) {
-        pdf.result.error = QStringLiteral("%1 label(s) do not read back; %2 is not written.")
-                               .arg(pdf.result.unread.size())
-                               .arg(QDir::toNativeSeparators(path));
-        return pdf.result;
+    // Before a page is drawn: it would be kept all the same.
+    if (save.keepExisting && output::fileIdAt(path)) {
+        result.existed = true;
+        return result;
     }
-    const output::SaveResult saved = output::saveBytes(pdf.bytes, path, save);
-    pdf.result.existed = saved.existed;
+    const QString shown = QDir::toNativeSeparators(path);
+    output::StagedFile staged = output::stageWritten(path, save, [&](int fd) -> QString {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return file.errorString();
+        result = paintPdf(file, layout, options);
+        if (!result.ok())
+            return result.error;
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            return file.errorString();
+        if (result.labels == 0)
+            result.error = QStringLiteral("No symbol fits its label; %1 is not written.").arg(shown);
+        else if (refuseUnread && !result.unread.empty())
+            result.error = QStringLiteral("%1 label(s) do not read back; %2 is not written.")
+                               .arg(result.unread.size())
+                               .arg(shown);
+        return result.error;
+    });
+    if (!result.ok())
+        return result;
+    if (!staged.ok()) {
+        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
+        return result;
+    }
+    const output::SaveResult saved = staged.commit();
+    result.existed = saved.existed;
     if (!saved.saved && !saved.existed)
-        pdf.result.error =
-            QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), saved.error);
-    return pdf.result;
+        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);
+    return result;
 }
 
 } // namespace sheets
