@@ -332,6 +332,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 
     // Copies of one item are drawn, fitted and read back once.
     int lastItem = -1;
+    QString sharedWarning;
     std::shared_ptr<const draw::Recording> recording;
     QRect checkBand;
     int checkDots = 1;
@@ -358,8 +359,13 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.empty.push_back(note(layout, slot, fit.error));
             continue;
         }
-        if (!fit.warning.isEmpty() && slot.item != lastItem)
-            result.warnings.push_back(note(layout, slot, fit.warning));
+        // Every label is counted, each copy too; the copies of one warning
+        // share its text, so that a sheet of thousands holds it once.
+        if (!fit.warning.isEmpty()) {
+            if (fit.warning != sharedWarning)
+                sharedWarning = fit.warning;
+            result.warnings.push_back(note(layout, slot, sharedWarning));
+        }
 
         painter.save();
         const QRectF target = toDevice(fit.symbolMm);

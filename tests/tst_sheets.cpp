@@ -194,6 +194,7 @@ class TestSheets : public QObject {
 
   private slots:
     void notesOfOneKindAreSaidOnce();
+    void everyLabelANoteIsSaidOfIsCounted();
     void initTestCase();
 
     void productsAreFoundByTheirNames_data();
@@ -1439,6 +1440,26 @@ void TestSheets::notesOfOneKindAreSaidOnce()
                           QStringLiteral("Page 1, row 3, column 1 (line 7) and 1 other label: not read"),
                           QStringLiteral("Page 3, row 1, column 1 (line 61): blank")}));
     QVERIFY(sheets::groupedNotes({}).isEmpty());
+}
+
+void TestSheets::everyLabelANoteIsSaidOfIsCounted()
+{
+    // Copies of one line on three pages, each too small to read reliably:
+    // the note counts all of them, not one a page.
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    LayoutOptions options;
+    options.copies = 70;
+    const SheetLayout layout(sheet, itemsOf({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ")}), {},
+                             options, drawer.drawer());
+    QCOMPARE(layout.pageCount(), 3);
+    const SheetPdf pdf = sheetPdf(layout, {});
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    const QStringList said = groupedNotes(pdf.result.warnings);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
+                                                   "symbol fits only at a module of")),
+             qPrintable(said.front()));
 }
 
 QTEST_MAIN(TestSheets)
