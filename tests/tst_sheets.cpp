@@ -219,6 +219,7 @@ class TestSheets : public QObject {
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
     void pdfIsWholeOrAbsent();
+    void cancelledSheetLeavesNoFile();
     void deviceMarginsLeaveLabelsInPlace();
     void previewShowsOutlinesAtThePrintersSizes();
 
@@ -927,6 +928,41 @@ void TestSheets::pdfIsWholeOrAbsent()
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
 }
 
+void TestSheets::cancelledSheetLeavesNoFile()
+{
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("C"), 70)), {}, {}, drawer.drawer());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    QVERIFY(testing::writeFile(path, "old"));
+    // Cancelled once the first page is made: the rest are not.
+    QList<int> asked;
+    PaintOptions options;
+    options.progress = [&](int done, int pages) {
+        asked << done << pages;
+        return done < 1;
+    };
+    const PaintResult cancelled = writeSheetPdf(layout, options, path, false);
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(!cancelled.ok());
+    QCOMPARE(asked, (QList<int>{0, 3, 1, 3}));
+    QCOMPARE(cancelled.labels, 30);
+    // The old file as it was, and no hidden file of the new one beside it.
+    QCOMPARE(testing::readAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    // Not cancelled, every page is asked about and the file replaced.
+    asked.clear();
+    options.progress = [&](int done, int pages) {
+        asked << done << pages;
+        return true;
+    };
+    const PaintResult whole = writeSheetPdf(layout, options, path, false);
+    QVERIFY2(whole.ok(), qPrintable(whole.error));
+    QCOMPARE(asked, (QList<int>{0, 3, 1, 3, 2, 3}));
+    QVERIFY(testing::readAll(path).startsWith("%PDF"));
+}
+
 void TestSheets::deviceMarginsLeaveLabelsInPlace()
 {
     // A printer keeps margins it cannot print on; its origin is then at the
@@ -1450,16 +1486,18 @@ void TestSheets::everyLabelANoteIsSaidOfIsCounted()
     Drawer drawer;
     LayoutOptions options;
     options.copies = 70;
-    const SheetLayout layout(sheet, itemsOf({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ")}), {},
+    const SheetLayout layout(sheet,
+                             itemsOf({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ")}), {},
                              options, drawer.drawer());
     QCOMPARE(layout.pageCount(), 3);
     const SheetPdf pdf = sheetPdf(layout, {});
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     const QStringList said = groupedNotes(pdf.result.warnings);
     QCOMPARE(said.size(), 1);
-    QVERIFY2(said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
-                                                   "symbol fits only at a module of")),
-             qPrintable(said.front()));
+    QVERIFY2(
+        said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
+                                              "symbol fits only at a module of")),
+        qPrintable(said.front()));
 }
 
 QTEST_MAIN(TestSheets)
