@@ -220,6 +220,8 @@ class TestSheets : public QObject {
     void captionsGoUnderTheSymbol();
     void pdfIsWholeOrAbsent();
     void cancelledSheetLeavesNoFile();
+    void unwritableTargetIsFoundBeforeDrawing_data();
+    void unwritableTargetIsFoundBeforeDrawing();
     void deviceMarginsLeaveLabelsInPlace();
     void previewShowsOutlinesAtThePrintersSizes();
 
@@ -961,6 +963,45 @@ void TestSheets::cancelledSheetLeavesNoFile()
     QVERIFY2(whole.ok(), qPrintable(whole.error));
     QCOMPARE(asked, (QList<int>{0, 3, 1, 3, 2, 3}));
     QVERIFY(testing::readAll(path).startsWith("%PDF"));
+}
+
+void TestSheets::unwritableTargetIsFoundBeforeDrawing_data()
+{
+    QTest::addColumn<QString>("name"); // in a fresh folder
+    QTest::addColumn<bool>("keep");    // keep an existing file
+    QTest::addColumn<QString>("error"); // a part of it; empty for a kept file
+    QTest::newRow("a folder in the way") << "taken.pdf" << false << "a folder of that name is in the way";
+    QTest::newRow("no such folder") << "missing/labels.pdf" << false << "could not be written";
+    QTest::newRow("an existing file kept") << "old.pdf" << true << "";
+}
+
+void TestSheets::unwritableTargetIsFoundBeforeDrawing()
+{
+    // A sheet of thousands of labels took seconds to say it could not be put in place.
+    QFETCH(QString, name);
+    QFETCH(bool, keep);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.pdf")));
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("old.pdf")), "old"));
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    int drawn = 0;
+    const SymbolDrawer counting = [&](const QString& data) {
+        ++drawn;
+        return drawer.drawer()(data);
+    };
+    const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("U"), 40)), {}, {}, counting);
+    drawn = 0;
+    const PaintResult result =
+        writeSheetPdf(layout, {}, dir.filePath(name), false, {.keepExisting = keep});
+    QCOMPARE(drawn, 0);
+    QCOMPARE(result.existed, keep);
+    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    QCOMPARE(result.ok(), error.isEmpty());
+    QCOMPARE(testing::readAll(dir.filePath(QStringLiteral("old.pdf"))), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"old.pdf", "taken.pdf"}));
 }
 
 void TestSheets::deviceMarginsLeaveLabelsInPlace()
