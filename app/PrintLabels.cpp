@@ -361,10 +361,10 @@ QGroupBox* PrintLabelsDialog::buildDataBox()
 QGroupBox* PrintLabelsDialog::buildPlacingBox()
 {
     firstLabel = new QSpinBox;
-    firstLabel->setRange(1, 10000);
+    firstLabel->setRange(1, sheets::kMostFirstLabel);
     firstLabel->setToolTip(tr("Start a partly used sheet at this label: across, then down"));
     copies = new QSpinBox;
-    copies->setRange(1, 100000);
+    copies->setRange(1, sheets::kMostCopies);
     copies->setToolTip(tr("Labels each symbol fills"));
     caption = new QComboBox;
     caption->addItems({tr("None"), tr("The data"), tr("CSV columns")});
@@ -677,7 +677,7 @@ void PrintLabelsDialog::refresh()
             labels.error =
                 tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), input.errorString());
         else
-            labels = sheets::fromDevice(input, source);
+            labels = readOffThread(input, source);
     } else {
         labels = sheets::fromText(pasted->toPlainText(), source);
     }
@@ -841,6 +841,24 @@ void PrintLabelsDialog::saveAsPdf()
         return;
     }
     report(tr("Save as PDF"), result, tr("%1 was written").arg(QDir::toNativeSeparators(path)));
+}
+
+sheets::LabelSource PrintLabelsDialog::readOffThread(QIODevice& input, const sheets::SourceOptions& source)
+{
+    // A file on a slow disk or a network share, up to the input limit, while
+    // the window still paints; refresh() waits for it and is not run again
+    // meanwhile (m_busy).
+    sheets::LabelSource labels;
+    QEventLoop loop;
+    m_busy = true;
+    std::thread worker([&] {
+        labels = sheets::fromDevice(input, source);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    m_busy = false;
+    return labels;
 }
 
 sheets::PaintResult PrintLabelsDialog::writePdf(const QString& path)

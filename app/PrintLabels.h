@@ -33,6 +33,7 @@ class QStackedWidget;
 class QTimer;
 class QTreeWidget;
 class QGroupBox;
+class QIODevice;
 class QLayout;
 namespace linear {
 struct Options;
@@ -167,6 +168,8 @@ class PrintLabelsDialog : public QDialog {
     // Makes the PDF on a worker thread while a progress dialog with Cancel
     // keeps the window answering.
     sheets::PaintResult writePdf(const QString& path);
+    // The lines of a file, read on a worker thread.
+    sheets::LabelSource readOffThread(QIODevice& input, const sheets::SourceOptions& source);
     void filterProducts();
     void fillProducts();
     void updateEnabled();

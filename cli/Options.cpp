@@ -337,9 +337,9 @@ Outcome readSheet(Reading& r)
                              .arg(most));
         return {};
     };
-    if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, 10000))
+    if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, sheets::kMostFirstLabel))
         return bad;
-    if (Outcome bad = whole(Option::Copies, s.sheet.copies, 100000))
+    if (Outcome bad = whole(Option::Copies, s.sheet.copies, sheets::kMostCopies))
         return bad;
     s.sheet.csv = r.isSet(Option::Csv) || r.isSet(Option::Header);
     s.sheet.header = r.isSet(Option::Header);

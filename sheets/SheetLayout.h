@@ -43,6 +43,9 @@ struct LayoutOptions {
 QFont captionFont(const QString& family);
 // The printer a sheet is fitted for and read back at, unless told another.
 inline constexpr int kSheetDpi = 300;
+// The most --first-label and --copies (and the dialog's boxes) take.
+inline constexpr int kMostFirstLabel = 10000;
+inline constexpr int kMostCopies = 100000;
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
