@@ -677,7 +677,7 @@ void PrintLabelsDialog::refresh()
             labels.error =
                 tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), input.errorString());
         else
-            labels = readOffThread(input, source);
+            offThread([&] { labels = sheets::fromDevice(input, source); });
     } else {
         labels = sheets::fromText(pasted->toPlainText(), source);
     }
@@ -693,8 +693,10 @@ void PrintLabelsDialog::refresh()
     options.copies = copies->value();
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     options.captionFont = sheets::captionFont(m_symbols.labelFont);
-    m_layout = std::make_unique<sheets::SheetLayout>(std::move(*sheet), std::move(items),
-                                                     std::vector<sheets::BadItem>{}, options, m_symbols.draw);
+    offThread([&] {
+        m_layout = std::make_unique<sheets::SheetLayout>(
+            std::move(*sheet), std::move(items), std::vector<sheets::BadItem>{}, options, m_symbols.draw);
+    });
     for (const sheets::BadItem& item : m_layout->bad())
         found << item.message;
     if (const QString why = m_layout->error(); !why.isEmpty() && labels.ok())
@@ -843,22 +845,20 @@ void PrintLabelsDialog::saveAsPdf()
     report(tr("Save as PDF"), result, tr("%1 was written").arg(QDir::toNativeSeparators(path)));
 }
 
-sheets::LabelSource PrintLabelsDialog::readOffThread(QIODevice& input, const sheets::SourceOptions& source)
+void PrintLabelsDialog::offThread(const std::function<void()>& work)
 {
-    // A file on a slow disk or a network share, up to the input limit, while
-    // the window still paints; refresh() waits for it and is not run again
-    // meanwhile (m_busy).
-    sheets::LabelSource labels;
+    // A large file, or thousands of lines each drawn once to find the bad
+    // ones, while the window still paints; refresh() waits for it, takes no
+    // input meanwhile and is not run again (m_busy).
     QEventLoop loop;
     m_busy = true;
     std::thread worker([&] {
-        labels = sheets::fromDevice(input, source);
+        work();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();
     m_busy = false;
-    return labels;
 }
 
 sheets::PaintResult PrintLabelsDialog::writePdf(const QString& path)

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -168,8 +169,8 @@ class PrintLabelsDialog : public QDialog {
     // Makes the PDF on a worker thread while a progress dialog with Cancel
     // keeps the window answering.
     sheets::PaintResult writePdf(const QString& path);
-    // The lines of a file, read on a worker thread.
-    sheets::LabelSource readOffThread(QIODevice& input, const sheets::SourceOptions& source);
+    // Runs the work on a worker thread; the window paints meanwhile.
+    void offThread(const std::function<void()>& work);
     void filterProducts();
     void fillProducts();
     void updateEnabled();

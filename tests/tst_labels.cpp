@@ -701,11 +701,11 @@ void TestLabels::savingDrawsOffTheWindowsThread()
     Window w(m_folder.path());
     auto surfaces = std::make_shared<output::SymbolSurfaces>();
     std::atomic<int> offThread{0};
+    std::atomic<int> onThread{0};
     QThread* window = QThread::currentThread();
     LabelSymbols symbols;
     symbols.draw = [&, surfaces](const QString& data) {
-        if (QThread::currentThread() != window)
-            ++offThread;
+        ++(QThread::currentThread() == window ? onThread : offThread);
         return output::drawSymbol(*surfaces, output::Symbology::Code128, data, linear::Options{});
     };
     auto* dialog = new PrintLabelsDialog(*w.platform, symbols, w.w.get());
@@ -716,9 +716,16 @@ void TestLabels::savingDrawsOffTheWindowsThread()
     dialog->pasted->setPlainText(lines(70));
     const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("worker.pdf"));
     w.platform->chosenFile = pdf;
+    onThread = 0;
+    offThread = 0;
     dialog->saveAsPdf();
     QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(dialog->notes->toPlainText()));
-    QVERIFY(offThread > 0);
+    qInfo("drawn on the window's thread %d, on workers %d", onThread.load(), offThread.load());
+    // The 70 lines are drawn for the layout and for the PDF's three pages on
+    // workers; the window's thread draws only the preview's first page (30
+    // labels), once for the new layout and once for the save's notes.
+    QVERIFY(offThread >= 140);
+    QVERIFY(onThread <= 60);
     QVERIFY2(dialog->notes->toPlainText().contains(QStringLiteral("was written")),
              qPrintable(dialog->notes->toPlainText()));
     dialog->close();
