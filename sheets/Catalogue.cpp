@@ -219,6 +219,23 @@ struct Loader {
     }
 };
 
+// A few products give the same layout twice (both sides of a card): each
+// label once, or two lines would be printed on top of each other.
+void dropRepeatedSpots(Sheet& sheet)
+{
+    std::vector<LabelSpot> kept;
+    kept.reserve(sheet.spots.size());
+    for (const LabelSpot& spot : sheet.spots) {
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const LabelSpot& seen) {
+            const QPointF d = seen.topLeftMm - spot.topLeftMm;
+            return std::abs(d.x()) < 0.01 && std::abs(d.y()) < 0.01;
+        });
+        if (!repeated)
+            kept.push_back(spot);
+    }
+    sheet.spots = std::move(kept);
+}
+
 int editDistance(QStringView a, QStringView b)
 {
     std::vector<int> row(size_t(b.size()) + 1);
@@ -294,6 +311,7 @@ Catalogue Catalogue::load(const QString& folder)
         product.sheet.description = product.description;
         if (!product.supported())
             continue;
+        dropRepeatedSpots(product.sheet);
         orderSpots(product.sheet);
         if (product.sheet.spots.empty())
             product.unsupported = QStringLiteral("the data set places no labels on it");

@@ -179,6 +179,10 @@ QString faultyCatalogueIn(const QTemporaryDir& dir)
                           "<Layout nx=\"2\" ny=\"1\" x0=\"35mm\" y0=\"45mm\" dx=\"50mm\" dy=\"0\"/>") +
                   product("CIRCLES", round,
                           "<Layout nx=\"2\" ny=\"1\" x0=\"10mm\" y0=\"10mm\" dx=\"30mm\" dy=\"0\"/>") +
+                  // Both sides of a card: one layout given twice.
+                  product("TWICE", rect,
+                          "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>"
+                          "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>") +
                   "</Glabels-templates>\n") &&
         write("cut-templates.xml", "<Glabels-templates>\n" +
                                        product("CUT", rect, "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
@@ -1460,28 +1464,23 @@ void TestSheets::faultyProductsAreNotSupported_data()
 {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("why"); // a part of the reason; empty when supported
-    QTest::newRow("good") << "GOOD"
-                          << "";
-    QTest::newRow("off by the data's rounding") << "ROUNDED"
-                                                << "";
-    QTest::newRow("round labels staggered") << "STAGGERED"
-                                            << "";
-    QTest::newRow("a row off the page") << "OFF"
-                                        << "label 4 (row 2, column 1) runs off the 210 x 297 mm page";
-    QTest::newRow("labels overlapping") << "OVERLAP"
-                                        << "labels 1 and 2 overlap";
-    QTest::newRow("round labels overlapping") << "CIRCLES"
-                                              << "labels 1 and 2 overlap";
-    QTest::newRow("65536 x 65536 labels") << "HUGE"
-                                          << "more than 10000 labels a sheet";
-    QTest::newRow("negative margin") << "NEGATIVE"
-                                     << "margin is negative";
+    QTest::addColumn<int>("labels");  // on a page, when supported
+    QTest::newRow("good") << "GOOD" << "" << 24;
+    QTest::newRow("off by the data's rounding") << "ROUNDED" << "" << 24;
+    QTest::newRow("round labels staggered") << "STAGGERED" << "" << 4;
+    QTest::newRow("a layout given twice") << "TWICE" << "" << 6;
+    QTest::newRow("a row off the page") << "OFF" << "label 4 (row 2, column 1) runs off the 210 x 297 mm page" << 0;
+    QTest::newRow("labels overlapping") << "OVERLAP" << "labels 1 and 2 overlap" << 0;
+    QTest::newRow("round labels overlapping") << "CIRCLES" << "labels 1 and 2 overlap" << 0;
+    QTest::newRow("65536 x 65536 labels") << "HUGE" << "more than 10000 labels a sheet" << 0;
+    QTest::newRow("negative margin") << "NEGATIVE" << "margin is negative" << 0;
 }
 
 void TestSheets::faultyProductsAreNotSupported()
 {
     QFETCH(QString, part);
     QFETCH(QString, why);
+    QFETCH(int, labels);
     QTemporaryDir dir;
     const QString folder = faultyCatalogueIn(dir);
     QVERIFY(!folder.isEmpty());
@@ -1498,7 +1497,7 @@ void TestSheets::faultyProductsAreNotSupported()
     QVERIFY2(product->unsupported.contains(why), qPrintable(product->unsupported));
     QCOMPARE(product->supported(), why.isEmpty());
     if (product->supported())
-        QVERIFY(!product->sheet.spots.empty());
+        QCOMPARE(product->sheet.labelsPerPage(), labels);
     else
         QVERIFY(productLine(*product).contains(QLatin1String("(not supported: ")) &&
                 productLine(*product).contains(why));
