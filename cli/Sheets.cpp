@@ -140,6 +140,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.copies = s.sheet.copies;
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
+    layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(
         sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {

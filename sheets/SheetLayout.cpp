@@ -1,5 +1,6 @@
 #include "sheets/SheetLayout.h"
 
+#include "draw/Surface.h"
 #include "formats/Plan.h"
 
 #include <QFontMetricsF>
@@ -34,6 +35,74 @@ QString mm(double value, int decimals = 2)
 }
 
 } // namespace
+
+Band symbolBand(const output::SymbolResult& symbol)
+{
+    const draw::Surface& surface = *symbol.surface;
+    const QSize size = output::surfaceSize(surface);
+    QImage image = surface.pixels();
+    if (image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = std::min(size.width(), image.width());
+    const int height = std::min(size.height(), image.height());
+    // Per column, the pixels darker than half grey: the text's faint
+    // smoothing at its edges, which a printer barely shows, does not decide
+    // where the symbol's middle is; it stays inside the band all the same.
+    std::vector<int> inkedInColumn(size_t(std::max(0, width)), 0);
+    std::vector<bool> faintInColumn(size_t(std::max(0, width)), false);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        bool inked = false;
+        for (int x = 0; x < width; ++x)
+            if (row[x] < 255) {
+                faintInColumn[size_t(x)] = true;
+                inkedInColumn[size_t(x)] += row[x] < 128 ? 1 : 0;
+                inked = true;
+            }
+        if (inked) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        return {QRect(QPoint(0, 0), size)};
+    // A picture whose own margins are its quiet zones keeps all its columns.
+    const QRect rows(0, top, size.width(), bottom - top + 1);
+    if (symbol.quietLeft < 0 || symbol.quietRight < 0)
+        return {rows};
+
+    // Bars run most of the symbol's height; the text beside or under them
+    // (EAN's leading digit, the label) is much shorter.
+    const int tallest = *std::max_element(inkedInColumn.begin(), inkedInColumn.end());
+    if (tallest == 0)
+        return {rows};
+    const auto inked = [](int count) { return count > 0; };
+    const auto bar = [tallest](int count) { return 2 * count >= tallest; };
+    const auto firstOf = [&](auto test) {
+        return int(std::find_if(inkedInColumn.begin(), inkedInColumn.end(), test) - inkedInColumn.begin());
+    };
+    const auto lastOf = [&](auto test) {
+        return width - 1 -
+               int(std::find_if(inkedInColumn.rbegin(), inkedInColumn.rend(), test) - inkedInColumn.rbegin());
+    };
+    const int inkLeft = firstOf(inked);
+    const int inkRight = lastOf(inked);
+    const int barsLeft = firstOf(bar);
+    const int barsRight = lastOf(bar);
+    const int faintLeft =
+        int(std::find(faintInColumn.begin(), faintInColumn.end(), true) - faintInColumn.begin());
+    const int faintRight =
+        width - 1 -
+        int(std::find(faintInColumn.rbegin(), faintInColumn.rend(), true) - faintInColumn.rbegin());
+    // What the quiet zones ask beyond the ink on each side; the larger on both.
+    const int quiet =
+        std::max({0, symbol.quietLeft - (barsLeft - inkLeft), symbol.quietRight - (inkRight - barsRight),
+                  inkLeft - faintLeft, faintRight - inkRight});
+    return {QRect(inkLeft, top, inkRight - inkLeft + 1, bottom - top + 1), quiet};
+}
 
 QFont captionFont(const QString& family)
 {
@@ -72,13 +141,21 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
             continue;
         }
         const output::SymbolResult symbol = m_drawer(item.data);
-        if (symbol.ok()) {
+        QString why = symbol.ok() ? QString() : symbol.message;
+        // At the module asked for, the symbol fits every label or none: they are alike.
+        if (symbol.ok() && m_options.moduleMm > 0 && perPage > 0) {
+            const Band band = symbolBand(symbol);
+            why = fitSymbol(m_sheet, 0, band.ink.size(), item.caption, m_options.captionFont,
+                            m_options.moduleMm, m_options.dpi, band.quiet)
+                      .error;
+        }
+        if (why.isEmpty()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
             continue;
         }
         const QString where =
             item.line > 0 ? QStringLiteral("Line %1").arg(item.line) : QStringLiteral("The data");
-        refuse(item.line, QStringLiteral("%1: %2").arg(where, symbol.message));
+        refuse(item.line, QStringLiteral("%1: %2").arg(where, why));
     }
     std::stable_sort(m_bad.begin(), m_bad.end(),
                      [](const BadItem& a, const BadItem& b) { return a.line < b.line; });

@@ -22,6 +22,15 @@ namespace sheets {
 // the others. The surface stays valid until the next call.
 using SymbolDrawer = std::function<output::SymbolResult(const QString& data)>;
 
+// A sheet's captions: the family the window or --font gives, else Tahoma,
+// at 8 points; the command line and Print Labels make the same file.
+QFont captionFont(const QString& family);
+// The printer a sheet is fitted for and read back at, unless told another.
+inline constexpr int kSheetDpi = 300;
+// The most --first-label and --copies (and the dialog's boxes) take.
+inline constexpr int kMostFirstLabel = 10000;
+inline constexpr int kMostCopies = 100000;
+
 enum class BadLines {
     Empty, // a bad item's label is left empty
     Skip,  // the next item takes its label
@@ -36,16 +45,25 @@ struct LayoutOptions {
     // resolution; a symbol that does not fit at it leaves its label empty.
     double moduleMm = 0;
     QFont captionFont; // its point size is the caption's
+    // The resolution a module asked for is counted in whole dots of: the
+    // printer a PDF is meant for. A symbol that does not fit its label at it
+    // is a bad line.
+    int dpi = kSheetDpi;
 };
 
-// A sheet's captions: the family the window or --font gives, else Tahoma,
-// at 8 points; the command line and Print Labels make the same file.
-QFont captionFont(const QString& family);
-// The printer a sheet is fitted for and read back at, unless told another.
-inline constexpr int kSheetDpi = 300;
-// The most --first-label and --copies (and the dialog's boxes) take.
-inline constexpr int kMostFirstLabel = 10000;
-inline constexpr int kMostCopies = 100000;
+// The part of the picture a label shows: the rows that hold ink, and across,
+// the inked columns (bars and their human-readable text), with blank beside
+// them for the quiet zone the symbology asks beside its bars. The window's
+// picture is far wider and taller than its symbol; on a label its blank
+// margins would only make the symbol smaller. The blank is as wide on either
+// side of the ink, so that the symbol is centred on its label as printed; it
+// may reach past the picture, where the paper is as blank as its margin.
+struct Band {
+    QRect ink;     // in surface pixels
+    int quiet = 0; // blank columns to keep on either side of it
+    QRect drawn() const { return ink.adjusted(-quiet, 0, quiet, 0); }
+};
+Band symbolBand(const output::SymbolResult& symbol);
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
