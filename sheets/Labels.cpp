@@ -91,18 +91,18 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
     }
     for (const output::CsvRecord& record : table.records) {
         LabelItem item{{}, {}, record.line, badBytesIn(badBytes, record.line, record.lastLine)};
-        if (!item.ok()) {
-        } else if (data.index >= record.fields.size()) {
+        // Bad bytes are the first fault said of a record: its fields are not the file's.
+        if (item.ok() && data.index >= record.fields.size()) {
             item.refused = QStringLiteral("Line %1 has %2, no column %3")
                                .arg(record.line)
                                .arg(columns(record.fields.size()))
                                .arg(data.index + 1);
-        } else if (record.fields[data.index].trimmed().isEmpty()) {
+        } else if (item.ok() && record.fields[data.index].trimmed().isEmpty()) {
             item.refused =
                 QStringLiteral("Line %1 has no data in column %2").arg(record.line).arg(data.index + 1);
-        } else if (record.fields[data.index].size() > output::kMaxDataLength) {
+        } else if (item.ok() && record.fields[data.index].size() > output::kMaxDataLength) {
             item.refused = tooLong(record.line, QStringLiteral("column %1").arg(data.index + 1));
-        } else {
+        } else if (item.ok()) {
             item.data = record.fields[data.index];
             if (options.caption == CaptionSource::Data)
                 item.caption = QStringList{item.data};
