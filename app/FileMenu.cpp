@@ -196,6 +196,7 @@ LabelSymbols BarcodeGenerator::labelSymbols() const
     if (symbolShown())
         symbols.currentData = Text1->text();
     symbols.labelFont = font;
+    symbols.symbology = labelSymbologyText(symbology, asked);
     return symbols;
 }
 

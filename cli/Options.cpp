@@ -3,6 +3,7 @@
 #include "jobs/BatchRunner.h"
 #include "jobs/Fonts.h"
 #include "sheets/Sheet.h"
+#include "sheets/SheetLayout.h"
 
 #include <QColor>
 #include <QCommandLineOption>
@@ -347,9 +348,9 @@ Outcome readSheet(Reading& r)
                              .arg(most));
         return {};
     };
-    if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, 10000))
+    if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, sheets::kMostFirstLabel))
         return bad;
-    if (Outcome bad = whole(Option::Copies, s.sheet.copies, 100000))
+    if (Outcome bad = whole(Option::Copies, s.sheet.copies, sheets::kMostCopies))
         return bad;
     s.sheet.csv = r.isSet(Option::Csv) || r.isSet(Option::Header);
     s.sheet.header = r.isSet(Option::Header);
@@ -393,10 +394,9 @@ Outcome readSheetTarget(Reading& r)
         if (r.isSet(colour))
             return usage(QStringLiteral("--%1: sheets of labels are printed black on white")
                              .arg(Reading::name(colour)));
-    s.sheet.moduleMm = r.isSet(Option::ModuleMm) ? s.file.moduleMm : 0;
     // The labels are read back as a printer of this resolution prints them.
     if (!r.isSet(Option::Dpi))
-        s.file.dpi = 300;
+        s.file.dpi = sheets::kSheetDpi;
     return {};
 }
 
@@ -444,6 +444,9 @@ Outcome readModuleWidth(Reading& r)
     r.settings.file.moduleMm = r.value(Option::ModuleMm).toDouble(&ok);
     if (!ok)
         return usage(QStringLiteral("--module-mm takes a width in millimetres"));
+    // Without it a sheet's symbols are as large as their labels take.
+    if (r.settings.action == Action::Sheet)
+        r.settings.sheet.moduleMm = r.settings.file.moduleMm;
     return {};
 }
 

@@ -26,11 +26,22 @@ void sayNotes(const std::vector<sheets::LabelNote>& notes, const QString& kind)
         say(QStringLiteral("%1: %2").arg(kind, line));
 }
 
+// The label products, with a note of each file of them that could not be read
+// whole: its products are missing from the list.
+sheets::Catalogue loadCatalogue()
+{
+    sheets::Catalogue catalogue = sheets::Catalogue::load();
+    if (!catalogue.products().empty() && !catalogue.error().isEmpty())
+        for (const QString& line : catalogue.error().split(QLatin1Char('\n')))
+            say(QStringLiteral("note: %1").arg(line));
+    return catalogue;
+}
+
 } // namespace
 
 int listSheets(const Settings& settings, bool outputClosed)
 {
-    const sheets::Catalogue catalogue = sheets::Catalogue::load();
+    const sheets::Catalogue catalogue = loadCatalogue();
     if (catalogue.products().empty()) {
         say(catalogue.error());
         return kFailed;
@@ -57,7 +68,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
         // Checked when the arguments were read.
         sheet = sheets::makeSheet(*sheets::parseCustomSheet(s.sheet.customSpec).custom).sheet;
     } else {
-        const sheets::Catalogue catalogue = sheets::Catalogue::load();
+        const sheets::Catalogue catalogue = loadCatalogue();
         if (catalogue.products().empty()) {
             say(catalogue.error());
             return kFailed;
@@ -82,6 +93,12 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
                 .arg(sheet.name)
                 .arg(sheet.labelsPerPage()));
         return kUsage;
+    }
+
+    // Found before any line is read or drawn, not after thousands of labels.
+    if (!s.replace && output::fileIdAt(s.target)) {
+        say(QStringLiteral("%1 exists (--force replaces it)").arg(s.target));
+        return kFailed;
     }
 
     sheets::SourceOptions source;
@@ -123,11 +140,10 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.copies = s.sheet.copies;
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
-    layoutOptions.captionFont = QFont(s.font.isEmpty() ? QStringLiteral("Tahoma") : s.font);
-    layoutOptions.captionFont.setPointSizeF(8);
+    layoutOptions.dpi = s.file.dpi;
+    layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(
-        sheet, std::move(labels.items), std::move(labels.bad), layoutOptions,
-        [&](const QString& data) {
+        sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {
             output::SymbolResult symbol = output::drawChosen(surfaces, symbology, options, library, data);
             symbol.message = commandLineWords(symbol.message);
             return symbol;

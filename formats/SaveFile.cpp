@@ -96,7 +96,7 @@ SaveResult StagedFile::commit()
     return {false, systemError(error)};
 }
 
-StagedFile stageBytes(const QByteArray& bytes, const QString& path, const SaveOptions& options)
+StagedFile stageWritten(const QString& path, const SaveOptions& options, const StagedWriter& write)
 {
     StagedFile staged;
     staged.m_target = QFile::encodeName(path);
@@ -147,17 +147,8 @@ StagedFile stageBytes(const QByteArray& bytes, const QString& path, const SaveOp
     // A replaced file keeps who may read it.
     if (replacing && S_ISREG(old.st_mode) && ::fchmod(fd, old.st_mode & 07777) != 0)
         return failClosing(systemError(errno));
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failClosing(systemError(errno));
-        if (n == 0) // a full disk or a size limit can stop writes without a reason
-            return failClosing(
-                QStringLiteral("only %1 of %2 bytes could be written").arg(done).arg(bytes.size()));
-        done += n;
-    }
+    if (QString error = write(fd); !error.isEmpty())
+        return failClosing(std::move(error));
     // On the disk before it takes an old file's place, so that a crash leaves
     // either the old picture or the new one, never an empty file. Where no old
     // file can be replaced there is nothing to protect, and a batch of
@@ -168,6 +159,23 @@ StagedFile stageBytes(const QByteArray& bytes, const QString& path, const SaveOp
     if (::close(fd) != 0)
         return fail(systemError(errno));
     return staged;
+}
+
+StagedFile stageBytes(const QByteArray& bytes, const QString& path, const SaveOptions& options)
+{
+    return stageWritten(path, options, [&bytes](int fd) -> QString {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return systemError(errno);
+            if (n == 0) // a full disk or a size limit can stop writes without a reason
+                return QStringLiteral("only %1 of %2 bytes could be written").arg(done).arg(bytes.size());
+            done += n;
+        }
+        return {};
+    });
 }
 
 std::optional<FileId> fileIdAt(const QString& path)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace output {
@@ -58,7 +59,8 @@ class StagedFile {
     SaveResult commit();
 
   private:
-    friend StagedFile stageBytes(const QByteArray& bytes, const QString& path, const SaveOptions& options);
+    friend StagedFile stageWritten(const QString& path, const SaveOptions& options,
+                                   const std::function<QString(int fd)>& write);
     void discard();
 
     QByteArray m_temp;
@@ -67,6 +69,13 @@ class StagedFile {
     FileId m_id;
     bool m_keepExisting = false;
 };
+
+// Writes the file beside the target as `write` makes it, into the open
+// descriptor of the hidden file, which it must not close; it says why it could
+// not, or nothing. A file too large to hold in memory (a sheet of thousands
+// of labels) is staged so, a piece at a time.
+using StagedWriter = std::function<QString(int fd)>;
+StagedFile stageWritten(const QString& path, const SaveOptions& options, const StagedWriter& write);
 
 // Writes the bytes beside the target and flushes them to the disk; a short
 // write (a full disk, a size limit) is an error and leaves nothing behind.

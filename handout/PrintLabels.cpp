@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -33,15 +35,17 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "jobs/SymbolJob.h"
+#include "jobs/Symbologies.h"
+
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <unordered_set>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Print Labels");
-// The command line's: a sheet saved here and one written by --sheet are the same file.
-constexpr double kCaptionPoints = 8;
-constexpr int kPdfCheckDpi = 300;
 // Enough lines to act on; the rest are counted.
 constexpr int kNotesShown = 50;
 
@@ -93,6 +97,34 @@ QString countOf(qsizetype n, const char* one, const char* many)
 
 // ---------------------------------------------------------------------------
 
+QString labelSymbologyText(output::Symbology symbology, const linear::Options& asked)
+{
+    const linear::Options drawn = output::settleOptions(symbology, asked).options;
+    QStringList shown;
+    const int boxes[] = {drawn.optimize, drawn.label, drawn.check};
+    for (size_t box = 0; box < output::kBoxCaptions.size(); ++box)
+        if (boxes[box] != 0)
+            shown << QString::fromLatin1(output::kBoxCaptions[box]);
+    const QString title = output::symbologyTitle(symbology);
+    return shown.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shown.join(QStringLiteral(", ")));
+}
+
+QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options)
+{
+    QStringList shown;
+    if ((kind.options & zintsym::Addon) && !options.addon.isEmpty())
+        shown << QObject::tr("add-on %1").arg(options.addon);
+    if ((kind.options & zintsym::Ecc) && !options.ecc.isEmpty())
+        shown << QObject::tr("error correction %1").arg(options.ecc);
+    const QStringList sizes = zintsym::symbolSizes(kind);
+    if (options.symbolSize > 0 && options.symbolSize <= sizes.size())
+        shown << QObject::tr("size %1").arg(sizes[options.symbolSize - 1]);
+    if (!options.showText)
+        shown << QObject::tr("no text");
+    const QString title = QString::fromUtf8(kind.title);
+    return shown.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shown.join(QStringLiteral(", ")));
+}
+
 SheetPreview::SheetPreview(QWidget* parent) : QWidget(parent)
 {
     setMinimumSize(240, 300);
@@ -140,7 +172,7 @@ sheets::PaintResult SheetPreview::setPage(const sheets::SheetLayout* layout, int
         options.outlines = true;
         // Fitted as the PDF fits them, so the preview shows the sheet Save as PDF writes.
         options.exactModule = true;
-        options.checkDpi = kPdfCheckDpi;
+        options.checkDpi = sheets::kSheetDpi;
         result = sheets::paintPage(painter, *layout, page, dpi, dpi, options);
     }
     update();
@@ -150,7 +182,7 @@ sheets::PaintResult SheetPreview::setPage(const sheets::SheetLayout* layout, int
 void SheetPreview::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_layout)
+    if (m_layout && !m_frozen)
         setPage(m_layout, m_page);
 }
 
@@ -180,10 +212,57 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     setWindowTitle(kTitle);
     setObjectName(QStringLiteral("printLabels"));
 
-    // The sheet: a product, or one the data set lacks.
+    symbologyText =
+        new QLabel(m_symbols.symbology.isEmpty() ? QString() : tr("Labels of %1").arg(m_symbols.symbology));
+    symbologyText->setObjectName(QStringLiteral("labelSymbology"));
+    symbologyText->setWordWrap(true);
+    auto* left = new QVBoxLayout;
+    left->addWidget(symbologyText);
+    left->addWidget(buildSheetBox(), 3);
+    left->addWidget(buildDataBox(), 2);
+    left->addWidget(buildPlacingBox());
+    auto* columnsLayout = new QHBoxLayout;
+    columnsLayout->addLayout(left, 3);
+    columnsLayout->addLayout(buildPreviewColumn(), 2);
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(columnsLayout, 1);
+    whole->addLayout(buildButtons());
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setSingleShot(true);
+    m_refreshTimer->setInterval(200);
+    connect(m_refreshTimer, &QTimer::timeout, this, &PrintLabelsDialog::refresh);
+
+    restore();
+    connectControls();
+    updateEnabled();
+    refresh();
+    const QSize room = screen() ? screen()->availableGeometry().size() * 0.95 : QSize(1180, 780);
+    resize(std::min(1180, room.width()), std::min(780, room.height()));
+}
+
+// The sheet: a product, or one the data set lacks.
+QGroupBox* PrintLabelsDialog::buildSheetBox()
+{
     useProduct = new QRadioButton(tr("Label &product"));
     useCustom = new QRadioButton(tr("C&ustom sheet"));
     useProduct->setChecked(true);
+    m_sheetPages = new QStackedWidget;
+    m_sheetPages->addWidget(buildProductPage());
+    m_sheetPages->addWidget(buildCustomPage());
+    auto* sheetBox = new QGroupBox(tr("Sheet"));
+    auto* sheetLayout = new QVBoxLayout(sheetBox);
+    auto* sheetChoice = new QHBoxLayout;
+    sheetChoice->addWidget(useProduct);
+    sheetChoice->addWidget(useCustom);
+    sheetChoice->addStretch();
+    sheetLayout->addLayout(sheetChoice);
+    sheetLayout->addWidget(m_sheetPages);
+    return sheetBox;
+}
+
+QWidget* PrintLabelsDialog::buildProductPage()
+{
     search = new QLineEdit;
     search->setPlaceholderText(tr("Search by brand, part or description, e.g. 5160"));
     search->setClearButtonEnabled(true);
@@ -200,7 +279,11 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     productLayout->setContentsMargins(0, 0, 0, 0);
     productLayout->addWidget(search);
     productLayout->addWidget(products);
+    return productPage;
+}
 
+QWidget* PrintLabelsDialog::buildCustomPage()
+{
     customPage = new QComboBox;
     customPage->setEditable(true);
     customPage->addItems({QStringLiteral("A4"), QStringLiteral("US Letter"), QStringLiteral("US Legal"),
@@ -228,20 +311,11 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     form->addRow(tr("First label a&t:"), pairOf(firstLeft, firstTop));
     form->addRow(tr("Pitc&h across x down:"), pairOf(pitchAcross, pitchDown));
     form->addRow(roundLabels);
+    return customForm;
+}
 
-    m_sheetPages = new QStackedWidget;
-    m_sheetPages->addWidget(productPage);
-    m_sheetPages->addWidget(customForm);
-    auto* sheetBox = new QGroupBox(tr("Sheet"));
-    auto* sheetLayout = new QVBoxLayout(sheetBox);
-    auto* sheetChoice = new QHBoxLayout;
-    sheetChoice->addWidget(useProduct);
-    sheetChoice->addWidget(useCustom);
-    sheetChoice->addStretch();
-    sheetLayout->addLayout(sheetChoice);
-    sheetLayout->addWidget(m_sheetPages);
-
-    // The data.
+QGroupBox* PrintLabelsDialog::buildDataBox()
+{
     fromCurrent = new QRadioButton(tr("Current s&ymbol"));
     fromLines = new QRadioButton(tr("&Lines"));
     fromCsv = new QRadioButton(tr("C&SV"));
@@ -250,7 +324,7 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     pasted->setMaximumHeight(90);
     file = new QLineEdit;
     file->setPlaceholderText(tr("A text or CSV file; empty for the text above"));
-    auto* browse = new QPushButton(tr("&Browse..."));
+    m_browse = new QPushButton(tr("&Browse..."));
     header = new QCheckBox(tr("&First row names the columns"));
     dataColumn = new QLineEdit(QStringLiteral("1"));
     dataColumn->setToolTip(tr("The column of the data: its number (1 is the first) or its header's name"));
@@ -267,7 +341,7 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     dataLayout->addWidget(pasted);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(file, 1);
-    fileRow->addWidget(browse);
+    fileRow->addWidget(m_browse);
     dataLayout->addLayout(fileRow);
     auto* csvForm = new QFormLayout;
     csvForm->addRow(header);
@@ -281,13 +355,16 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     } else {
         fromCurrent->setChecked(true);
     }
+    return dataBox;
+}
 
-    // The placing.
+QGroupBox* PrintLabelsDialog::buildPlacingBox()
+{
     firstLabel = new QSpinBox;
-    firstLabel->setRange(1, 10000);
+    firstLabel->setRange(1, sheets::kMostFirstLabel);
     firstLabel->setToolTip(tr("Start a partly used sheet at this label: across, then down"));
     copies = new QSpinBox;
-    copies->setRange(1, 100000);
+    copies->setRange(1, sheets::kMostCopies);
     copies->setToolTip(tr("Labels each symbol fills"));
     caption = new QComboBox;
     caption->addItems({tr("None"), tr("The data"), tr("CSV columns")});
@@ -299,8 +376,12 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     placeForm->addRow(tr("Cop&ies of each:"), copies);
     placeForm->addRow(tr("Capt&ion:"), caption);
     placeForm->addRow(tr("A bad li&ne:"), badLines);
+    return placeBox;
+}
 
-    // The preview and what was found.
+// The preview and what was found.
+QLayout* PrintLabelsDialog::buildPreviewColumn()
+{
     preview = new SheetPreview;
     previousPage = new QPushButton(tr("< P&revious"));
     nextPage = new QPushButton(tr("N&ext >"));
@@ -310,19 +391,6 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     notes->setReadOnly(true);
     notes->setMaximumHeight(120);
     notes->setObjectName(QStringLiteral("labelNotes"));
-
-    printButton = new QPushButton(tr("&Print..."));
-    previewButton = new QPushButton(tr("Print Pre&view..."));
-    pdfButton = new QPushButton(tr("Save as P&DF..."));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->addButton(printButton, QDialogButtonBox::ActionRole);
-    buttons->addButton(previewButton, QDialogButtonBox::ActionRole);
-    buttons->addButton(pdfButton, QDialogButtonBox::ActionRole);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(sheetBox, 3);
-    left->addWidget(dataBox, 2);
-    left->addWidget(placeBox);
     auto* right = new QVBoxLayout;
     right->addWidget(preview, 1);
     auto* nav = new QHBoxLayout;
@@ -331,20 +399,25 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
     nav->addWidget(nextPage);
     right->addLayout(nav);
     right->addWidget(notes);
-    auto* columnsLayout = new QHBoxLayout;
-    columnsLayout->addLayout(left, 3);
-    columnsLayout->addLayout(right, 2);
-    auto* whole = new QVBoxLayout(this);
-    whole->addLayout(columnsLayout, 1);
-    whole->addWidget(buttons);
+    return right;
+}
 
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setSingleShot(true);
-    m_refreshTimer->setInterval(200);
-    connect(m_refreshTimer, &QTimer::timeout, this, &PrintLabelsDialog::refresh);
+QLayout* PrintLabelsDialog::buildButtons()
+{
+    printButton = new QPushButton(tr("&Print..."));
+    previewButton = new QPushButton(tr("Print Pre&view..."));
+    pdfButton = new QPushButton(tr("Save as P&DF..."));
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    m_buttons->addButton(printButton, QDialogButtonBox::ActionRole);
+    m_buttons->addButton(previewButton, QDialogButtonBox::ActionRole);
+    m_buttons->addButton(pdfButton, QDialogButtonBox::ActionRole);
+    auto* row = new QVBoxLayout;
+    row->addWidget(m_buttons);
+    return row;
+}
 
-    restore();
-
+void PrintLabelsDialog::connectControls()
+{
     const auto changed = [this] { scheduleRefresh(); };
     connect(search, &QLineEdit::textChanged, this, &PrintLabelsDialog::filterProducts);
     connect(products, &QTreeWidget::currentItemChanged, this, changed);
@@ -367,22 +440,17 @@ PrintLabelsDialog::PrintLabelsDialog(Platform& platform, LabelSymbols symbols, Q
         connect(edit, &QLineEdit::textChanged, this, changed);
     connect(caption, &QComboBox::currentIndexChanged, this, changed);
     connect(badLines, &QComboBox::currentIndexChanged, this, changed);
-    connect(browse, &QPushButton::clicked, this, &PrintLabelsDialog::chooseFile);
+    connect(m_browse, &QPushButton::clicked, this, &PrintLabelsDialog::chooseFile);
     connect(previousPage, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(nextPage, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(printButton, &QPushButton::clicked, this, &PrintLabelsDialog::print);
     connect(previewButton, &QPushButton::clicked, this, &PrintLabelsDialog::printPreview);
     connect(pdfButton, &QPushButton::clicked, this, &PrintLabelsDialog::saveAsPdf);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     // Enter in the search box or a field must not start printing.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
-
-    updateEnabled();
-    refresh();
-    const QSize room = screen() ? screen()->availableGeometry().size() * 0.95 : QSize(1180, 780);
-    resize(std::min(1180, room.width()), std::min(780, room.height()));
 }
 
 PrintLabelsDialog::~PrintLabelsDialog() = default;
@@ -542,6 +610,11 @@ std::optional<sheets::Sheet> PrintLabelsDialog::chosenSheet(QString* error) cons
 
 void PrintLabelsDialog::refresh()
 {
+    // The layout is in use on the worker making the sheet: made again after it.
+    if (m_busy) {
+        scheduleRefresh();
+        return;
+    }
     m_refreshTimer->stop();
     QStringList found;
     // The preview keeps no pointer into a layout about to go.
@@ -590,20 +663,27 @@ void PrintLabelsDialog::refresh()
     if (fromCurrent->isChecked()) {
         labels = sheets::fromData(m_symbols.currentData, source);
     } else if (const QString path = file->text().trimmed(); !path.isEmpty()) {
+        // Typed, not chosen: a device (/dev/zero), a pipe or a folder would be
+        // read without end, or never.
+        const QFileInfo info(path);
         QFile input(path);
-        if (!input.open(QIODevice::ReadOnly))
+        if (info.exists() && !info.isFile())
+            labels.error = tr("%1 is not a file of lines.").arg(QDir::toNativeSeparators(path));
+        else if (info.size() > sheets::kMostInputBytes)
+            labels.error = tr("%1 is larger than %2 MB, the most a sheet reads.")
+                               .arg(QDir::toNativeSeparators(path))
+                               .arg(sheets::kMostInputBytes / (1024 * 1024));
+        else if (!input.open(QIODevice::ReadOnly))
             labels.error =
                 tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), input.errorString());
         else
-            labels = sheets::fromDevice(input, source);
+            offThread([&] { labels = sheets::fromDevice(input, source); });
     } else {
         labels = sheets::fromText(pasted->toPlainText(), source);
     }
     std::vector<sheets::LabelItem> items;
-    std::vector<sheets::BadItem> bad;
     if (labels.ok()) {
         items = std::move(labels.items);
-        bad = std::move(labels.bad);
     } else {
         found << labels.error;
     }
@@ -612,11 +692,11 @@ void PrintLabelsDialog::refresh()
     options.firstLabel = firstLabel->value();
     options.copies = copies->value();
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
-    options.captionFont =
-        QFont(m_symbols.labelFont.isEmpty() ? QStringLiteral("Tahoma") : m_symbols.labelFont);
-    options.captionFont.setPointSizeF(kCaptionPoints);
-    m_layout = std::make_unique<sheets::SheetLayout>(std::move(*sheet), std::move(items), std::move(bad),
-                                                     options, m_symbols.draw);
+    options.captionFont = sheets::captionFont(m_symbols.labelFont);
+    offThread([&] {
+        m_layout = std::make_unique<sheets::SheetLayout>(
+            std::move(*sheet), std::move(items), std::vector<sheets::BadItem>{}, options, m_symbols.draw);
+    });
     for (const sheets::BadItem& item : m_layout->bad())
         found << item.message;
     if (const QString why = m_layout->error(); !why.isEmpty() && labels.ok())
@@ -753,15 +833,76 @@ void PrintLabelsDialog::saveAsPdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     Store().setValue(QStringLiteral("pdfFolder"), QFileInfo(path).absolutePath());
-    sheets::PaintOptions options;
-    options.readBack = m_symbols.readBack;
-    options.checkDpi = kPdfCheckDpi;
-    // The file chooser has asked about replacing an existing file.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const sheets::PaintResult result = sheets::writeSheetPdf(*m_layout, options, path, false);
+    const sheets::PaintResult result = writePdf(path);
     QApplication::restoreOverrideCursor();
     remember();
+    if (result.cancelled) {
+        m_checkNotes = {tr("Cancelled: %1 was not written.").arg(QDir::toNativeSeparators(path))};
+        showPage(m_page);
+        return;
+    }
     report(tr("Save as PDF"), result, tr("%1 was written").arg(QDir::toNativeSeparators(path)));
+}
+
+void PrintLabelsDialog::offThread(const std::function<void()>& work)
+{
+    // A large file, or thousands of lines each drawn once to find the bad
+    // ones, while the window still paints; refresh() waits for it, takes no
+    // input meanwhile and is not run again (m_busy).
+    QEventLoop loop;
+    m_busy = true;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    m_busy = false;
+}
+
+sheets::PaintResult PrintLabelsDialog::writePdf(const QString& path)
+{
+    std::atomic<int> done{0};
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    sheets::PaintOptions options;
+    options.readBack = m_symbols.readBack;
+    options.checkDpi = sheets::kSheetDpi;
+    options.progress = [&](int page, int) {
+        done = page;
+        return !cancel.load();
+    };
+    const int pages = m_layout->pageCount();
+    QProgressDialog progress(tr("Making the sheet..."), tr("Cancel"), 0, pages, this);
+    progress.setWindowTitle(tr("Save as PDF"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    // Nothing here changes the layout or draws with its drawer until the worker is done.
+    m_busy = true;
+    preview->setFrozen(true);
+    sheets::PaintResult result;
+    QEventLoop loop;
+    // The file chooser has asked about replacing an existing file.
+    std::thread worker([&] {
+        result = sheets::writeSheetPdf(*m_layout, options, path, false);
+        finished = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        progress.setValue(std::min(done.load(), pages - 1));
+        if (progress.wasCanceled())
+            cancel = true;
+    });
+    tick.start(50);
+    if (!finished)
+        loop.exec();
+    worker.join();
+    progress.reset();
+    preview->setFrozen(false);
+    m_busy = false;
+    return result;
 }
 
 void PrintLabelsDialog::remember() const

@@ -8,17 +8,20 @@
 #include "sheets/Catalogue.h"
 #include "sheets/SheetLayout.h"
 #include "sheets/SheetWriter.h"
+#include "zint/Symbols.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Platform;
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +33,15 @@ class QSpinBox;
 class QStackedWidget;
 class QTimer;
 class QTreeWidget;
+class QGroupBox;
+class QIODevice;
+class QLayout;
+namespace linear {
+struct Options;
+}
+namespace output {
+enum class Symbology;
+}
 
 // What the window opening the dialog lends it: its symbols, drawn with its
 // symbology, options and label font, and their read-back.
@@ -42,7 +54,15 @@ struct LabelSymbols {
     QString currentData;
     // The window's label font: the captions are set in it.
     QString labelFont;
+    // What the labels are drawn as, with its options, in words: the dialog
+    // shows it, so that data of another symbology is not a mystery.
+    QString symbology;
 };
+
+// "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
+QString labelSymbologyText(output::Symbology symbology, const linear::Options& asked);
+// "QR Code (error correction H, size 21x21 (version 1))": a library symbology.
+QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options);
 
 // The preview of one page: the sheet painted as the PDF has it, with the
 // labels' outlines, which are never printed.
@@ -52,6 +72,9 @@ class SheetPreview : public QWidget {
     explicit SheetPreview(QWidget* parent = nullptr);
     // Paints the page now; what painting it noted (labels too small, ...).
     sheets::PaintResult setPage(const sheets::SheetLayout* layout, int page);
+    // While the sheet is made on another thread, the page is not painted
+    // again: its symbols are drawn by the same drawer.
+    void setFrozen(bool frozen) { m_frozen = frozen; }
     // Where the page lies in the widget, in its pixels.
     QRectF pageRect() const;
     QSize sizeHint() const override;
@@ -63,6 +86,7 @@ class SheetPreview : public QWidget {
   private:
     const sheets::SheetLayout* m_layout = nullptr;
     int m_page = 0;
+    bool m_frozen = false;
     QImage m_image; // the page as last painted, remade when the layout or size changes
 };
 
@@ -75,6 +99,7 @@ class PrintLabelsDialog : public QDialog {
     // The products of glabels-data, read once for the program.
     static const sheets::Catalogue& catalogue();
 
+    QLabel* symbologyText = nullptr; // what the labels are drawn as
     // The sheet.
     QRadioButton* useProduct = nullptr;
     QRadioButton* useCustom = nullptr;
@@ -133,6 +158,19 @@ class PrintLabelsDialog : public QDialog {
     void done(int result) override;
 
   private:
+    QGroupBox* buildSheetBox();
+    QWidget* buildProductPage();
+    QWidget* buildCustomPage();
+    QGroupBox* buildDataBox();
+    QGroupBox* buildPlacingBox();
+    QLayout* buildPreviewColumn();
+    QLayout* buildButtons();
+    void connectControls();
+    // Makes the PDF on a worker thread while a progress dialog with Cancel
+    // keeps the window answering.
+    sheets::PaintResult writePdf(const QString& path);
+    // Runs the work on a worker thread; the window paints meanwhile.
+    void offThread(const std::function<void()>& work);
     void filterProducts();
     void fillProducts();
     void updateEnabled();
@@ -157,4 +195,7 @@ class PrintLabelsDialog : public QDialog {
     QStringList m_layoutNotes;
     QStringList m_checkNotes; // the last print's or save's scan check, until the layout changes
     int m_page = 0;
+    bool m_busy = false; // a sheet is being made on a worker thread
+    QPushButton* m_browse = nullptr;
+    QDialogButtonBox* m_buttons = nullptr;
 };

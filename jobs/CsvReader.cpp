@@ -4,7 +4,7 @@
 
 namespace output {
 
-CsvTable parseCsv(QStringView text, bool header)
+CsvTable parseCsv(QStringView text, bool header, qsizetype mostRecords)
 {
     CsvTable table;
     if (text.startsWith(QChar(0xFEFF)))
@@ -63,6 +63,7 @@ CsvTable parseCsv(QStringView text, bool header)
             ++at;
         if (at < size && text[at] == QLatin1Char('\n'))
             ++at;
+        record.lastLine = line;
         ++line;
         const bool blank =
             record.fields.size() == 1 && record.fields.front().trimmed().isEmpty() && !quotedAny;
@@ -72,6 +73,10 @@ CsvTable parseCsv(QStringView text, bool header)
             table.header = record.fields;
             headerPending = false;
             continue;
+        }
+        if (mostRecords >= 0 && qsizetype(table.records.size()) >= mostRecords) {
+            table.cut = true;
+            break;
         }
         table.records.push_back(std::move(record));
     }
@@ -132,7 +137,8 @@ CsvIndex resolveColumn(const CsvColumn& column, const CsvTable& table)
     if (!table.header.isEmpty() && resolved.index >= table.header.size())
         return {-1, QStringLiteral("Column %1 does not exist: the header row has %2 (%3).")
                         .arg(number, counted(table.header.size()), table.header.join(QStringLiteral(", ")))};
-    if (table.header.isEmpty() && !table.records.empty() && resolved.index >= table.records.front().fields.size()) {
+    if (table.header.isEmpty() && !table.records.empty() &&
+        resolved.index >= table.records.front().fields.size()) {
         const CsvRecord& first = table.records.front();
         return {-1, QStringLiteral("Column %1 does not exist: the first record (line %2) has %3.")
                         .arg(number)

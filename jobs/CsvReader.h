@@ -16,20 +16,25 @@ namespace output {
 struct CsvRecord {
     QStringList fields;
     qint64 line = 0;
+    qint64 lastLine = 0; // where it ends: a quoted field may hold line ends
 };
 
 struct CsvTable {
     std::vector<CsvRecord> records; // blank lines left out; the header too when asked
     QStringList header;             // the header row's fields, when the file has one
     QString error;                  // why the text is not CSV (an unclosed quote), with its line
+    // More records than asked for were there: reading stopped after them.
+    bool cut = false;
     bool ok() const { return error.isEmpty(); }
 };
 
 // Reads CSV text: fields separated by commas, quoted with double quotes, a
 // doubled quote inside quotes standing for one; records end with LF or CR LF,
 // which a quoted field may hold. A blank line is no record. With `header` the
-// first record names the columns and is not one of the records.
-CsvTable parseCsv(QStringView text, bool header);
+// first record names the columns and is not one of the records. Reading stops
+// after `mostRecords` records (none when negative), so that endless input
+// costs no more than that.
+CsvTable parseCsv(QStringView text, bool header, qsizetype mostRecords = -1);
 // The same from a device's UTF-8 bytes (a leading byte-order mark dropped).
 CsvTable readCsv(QIODevice& input, bool header);
 

@@ -15,6 +15,19 @@ namespace {
 
 // Kept clear inside a label whose product gives no margin, as a custom sheet's.
 constexpr double kDefaultMarginMm = 1.5;
+// The data set's largest sheet has a few hundred labels; a layout beyond this
+// is a fault of its file, whose label spots would fill the memory.
+constexpr qint64 kMostSpots = 10000;
+
+// "Label 7 ... runs off the page." as a product line's reason: "label 7 ... page".
+QString reason(QString sentence)
+{
+    if (sentence.endsWith(QLatin1Char('.')))
+        sentence.chop(1);
+    if (!sentence.isEmpty())
+        sentence[0] = sentence[0].toLower();
+    return sentence;
+}
 
 // How "Avery 5160", "avery5160" and "AVERY  5160" are all one name.
 QString key(QStringView text)
@@ -116,15 +129,21 @@ struct Loader {
                 sheet.label.marginMm = lengthOf(b, QLatin1StringView("size"));
             } else if (xml.name() == QLatin1String("Layout")) {
                 bool ok = false;
-                const int nx = b.value(QLatin1StringView("nx")).toInt(&ok);
-                const int ny = b.value(QLatin1StringView("ny")).toInt();
+                const qint64 nx = b.value(QLatin1StringView("nx")).toLongLong(&ok);
+                const qint64 ny = b.value(QLatin1StringView("ny")).toLongLong();
                 const double x0 = lengthOf(b, QLatin1StringView("x0"));
                 const double y0 = lengthOf(b, QLatin1StringView("y0"));
                 const double dx = lengthOf(b, QLatin1StringView("dx"));
                 const double dy = lengthOf(b, QLatin1StringView("dy"));
-                if (ok && nx > 0 && ny > 0 && nx * ny <= 10000)
-                    for (int y = 0; y < ny; ++y)
-                        for (int x = 0; x < nx; ++x)
+                // Each count is checked before their product, which could overflow.
+                const bool tooMany =
+                    nx > kMostSpots || ny > kMostSpots || nx * ny + qint64(sheet.spots.size()) > kMostSpots;
+                if (ok && nx > 0 && ny > 0 && tooMany && product.unsupported.isEmpty())
+                    product.unsupported =
+                        QStringLiteral("its layout has more than %1 labels a sheet").arg(kMostSpots);
+                if (ok && nx > 0 && ny > 0 && !tooMany)
+                    for (qint64 y = 0; y < ny; ++y)
+                        for (qint64 x = 0; x < nx; ++x)
                             sheet.spots.push_back({QPointF(x0 + x * dx, y0 + y * dy), 0, 0});
             }
             // Other markup is for label designers: a symbol goes in the margin.
@@ -132,8 +151,11 @@ struct Loader {
         }
     }
 
+    // A file that is not whole XML adds none of its products: the last one
+    // read may be cut short, its layout half there.
     void readTemplates(const QString& path)
     {
+        const size_t before = products.size();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             errors << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
@@ -187,13 +209,32 @@ struct Loader {
                 product.unsupported = QStringLiteral("the data set gives no label for it");
             products.push_back(std::move(product));
         }
-        if (xml.hasError())
-            errors << QStringLiteral("%1, line %2: %3")
+        if (xml.hasError()) {
+            products.resize(before);
+            errors << QStringLiteral("%1, line %2: %3; its label products are left out")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(xml.lineNumber())
                           .arg(xml.errorString());
+        }
     }
 };
+
+// A few products give the same layout twice (both sides of a card): each
+// label once, or two lines would be printed on top of each other.
+void dropRepeatedSpots(Sheet& sheet)
+{
+    std::vector<LabelSpot> kept;
+    kept.reserve(sheet.spots.size());
+    for (const LabelSpot& spot : sheet.spots) {
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const LabelSpot& seen) {
+            const QPointF d = seen.topLeftMm - spot.topLeftMm;
+            return std::abs(d.x()) < 0.01 && std::abs(d.y()) < 0.01;
+        });
+        if (!repeated)
+            kept.push_back(spot);
+    }
+    sheet.spots = std::move(kept);
+}
 
 int editDistance(QStringView a, QStringView b)
 {
@@ -270,9 +311,14 @@ Catalogue Catalogue::load(const QString& folder)
         product.sheet.description = product.description;
         if (!product.supported())
             continue;
+        dropRepeatedSpots(product.sheet);
         orderSpots(product.sheet);
         if (product.sheet.spots.empty())
             product.unsupported = QStringLiteral("the data set places no labels on it");
+        // Held to the custom sheet's rules, within the data's rounding: a
+        // label off the page would be lost from the PDF without a word.
+        else if (const QString why = checkSheet(product.sheet, kProductToleranceMm); !why.isEmpty())
+            product.unsupported = reason(why);
     }
     std::stable_sort(products.begin(), products.end(), [](const Product& a, const Product& b) {
         if (const int brand = a.brand.compare(b.brand, Qt::CaseInsensitive))

@@ -1,28 +1,78 @@
 #include "sheets/Labels.h"
 
 #include "jobs/LineReader.h"
+#include "jobs/SymbolJob.h"
 
+#include <QHash>
 #include <QIODevice>
 
 #include <algorithm>
+#include <limits>
 
 namespace sheets {
 
 namespace {
+
+// Lines whose bytes are not UTF-8, by number (1-based), with why.
+using BadBytes = QHash<qint64, QString>;
 
 QStringList dataCaption(const QString& data, const SourceOptions& options)
 {
     return options.caption == CaptionSource::Data ? QStringList{data} : QStringList{};
 }
 
-LabelSource fromCsv(QStringView text, const SourceOptions& options)
+QString columns(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 column") : QStringLiteral("%1 columns").arg(count);
+}
+
+QString tooManyLines()
+{
+    return QStringLiteral("The input has more than %1 lines: a sheet takes at most %1 labels.")
+        .arg(QString::number(kMostLabels));
+}
+
+// The first line of `first` to `last` whose bytes are not UTF-8, said as the
+// refusal of the record they belong to; empty when all are.
+QString badBytesIn(const BadBytes& badBytes, qint64 first, qint64 last)
+{
+    if (badBytes.isEmpty())
+        return {};
+    for (qint64 line = first; line <= last; ++line)
+        if (const auto found = badBytes.constFind(line); found != badBytes.constEnd())
+            return QStringLiteral("Line %1: %2").arg(line).arg(*found);
+    return {};
+}
+
+QString tooLong(qint64 line, const QString& what)
+{
+    return QStringLiteral("Line %1: %2 is longer than %3 characters, the most a symbol takes")
+        .arg(line)
+        .arg(what)
+        .arg(output::kMaxDataLength);
+}
+
+LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadBytes& badBytes)
 {
     LabelSource source;
-    const output::CsvTable table = output::parseCsv(text, options.header);
+    const output::CsvTable table = output::parseCsv(text, options.header, kMostLabels);
     if (!table.ok()) {
         source.error = table.error;
         return source;
     }
+    if (table.cut) {
+        source.error = tooManyLines();
+        return source;
+    }
+    // Bytes that belong to no record are the header's: its names would not
+    // be the ones the file has.
+    const qint64 firstRecord =
+        table.records.empty() ? std::numeric_limits<qint64>::max() : table.records.front().line;
+    for (auto bad = badBytes.constBegin(); bad != badBytes.constEnd(); ++bad)
+        if (bad.key() < firstRecord) {
+            source.error = QStringLiteral("Line %1: %2").arg(bad.key()).arg(*bad);
+            return source;
+        }
     const output::CsvIndex data = output::resolveColumn(options.column, table);
     if (!data.ok()) {
         source.error = data.error;
@@ -40,46 +90,42 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options)
         }
     }
     for (const output::CsvRecord& record : table.records) {
-        if (data.index >= record.fields.size()) {
-            source.bad.push_back({record.line, QStringLiteral("Line %1 has %2, no column %3.")
-                                                   .arg(record.line)
-                                                   .arg(record.fields.size() == 1
-                                                            ? QStringLiteral("1 column")
-                                                            : QStringLiteral("%1 columns").arg(record.fields.size()))
-                                                   .arg(data.index + 1)});
-            continue;
+        LabelItem item{{}, {}, record.line, badBytesIn(badBytes, record.line, record.lastLine)};
+        // Bad bytes are the first fault said of a record: its fields are not the file's.
+        if (item.ok() && data.index >= record.fields.size()) {
+            item.refused = QStringLiteral("Line %1 has %2, no column %3")
+                               .arg(record.line)
+                               .arg(columns(record.fields.size()))
+                               .arg(data.index + 1);
+        } else if (item.ok() && record.fields[data.index].trimmed().isEmpty()) {
+            item.refused =
+                QStringLiteral("Line %1 has no data in column %2").arg(record.line).arg(data.index + 1);
+        } else if (item.ok() && record.fields[data.index].size() > output::kMaxDataLength) {
+            item.refused = tooLong(record.line, QStringLiteral("column %1").arg(data.index + 1));
+        } else if (item.ok()) {
+            item.data = record.fields[data.index];
+            if (options.caption == CaptionSource::Data)
+                item.caption = QStringList{item.data};
+            for (const int column : captions)
+                item.caption << (column < record.fields.size() ? record.fields[column] : QString());
+            // A caption is held to the data's limit: a field of megabytes
+            // would be measured and elided on every label it is printed on.
+            for (qsizetype c = 0; c < item.caption.size() && item.ok(); ++c)
+                if (item.caption[c].size() > output::kMaxDataLength)
+                    item.refused =
+                        tooLong(record.line, QStringLiteral("column %1").arg(captions[size_t(c)] + 1));
+            if (!item.ok()) {
+                item.data.clear();
+                item.caption.clear();
+            }
         }
-        LabelItem item{record.fields[data.index], {}, record.line};
-        if (item.data.trimmed().isEmpty()) {
-            source.bad.push_back(
-                {record.line,
-                 QStringLiteral("Line %1 has no data in column %2.").arg(record.line).arg(data.index + 1)});
-            continue;
-        }
-        if (options.caption == CaptionSource::Data)
-            item.caption = QStringList{item.data};
-        for (const int column : captions)
-            item.caption << (column < record.fields.size() ? record.fields[column] : QString());
         source.items.push_back(std::move(item));
     }
     return source;
 }
 
-} // namespace
-
-LabelSource fromData(const QString& data, const SourceOptions& options)
+LabelSource fromLines(QStringView text, const SourceOptions& options, const BadBytes& badBytes)
 {
-    LabelSource source;
-    source.items.push_back({data, dataCaption(data, options), 0});
-    return source;
-}
-
-LabelSource fromText(QStringView text, const SourceOptions& options)
-{
-    if (text.startsWith(QChar(0xFEFF)))
-        text = text.mid(1);
-    if (options.csv)
-        return fromCsv(text, options);
     LabelSource source;
     if (options.caption == CaptionSource::Columns) {
         source.error = QStringLiteral("Caption columns need CSV input.");
@@ -92,18 +138,75 @@ LabelSource fromText(QStringView text, const SourceOptions& options)
             line.chop(1);
         if (line.trimmed().isEmpty())
             continue;
-        const QString data = line.toString();
-        source.items.push_back({data, dataCaption(data, options), number});
+        if (qsizetype(source.items.size()) >= kMostLabels) {
+            source.items.clear();
+            source.error = tooManyLines();
+            return source;
+        }
+        LabelItem item{{}, {}, number, badBytesIn(badBytes, number, number)};
+        if (item.ok() && line.size() > output::kMaxDataLength)
+            item.refused = tooLong(number, QStringLiteral("the line"));
+        if (item.ok()) {
+            item.data = line.toString();
+            item.caption = dataCaption(item.data, options);
+        }
+        source.items.push_back(std::move(item));
     }
     return source;
 }
 
+LabelSource fromTextWith(QStringView text, const SourceOptions& options, const BadBytes& badBytes)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.mid(1);
+    return options.csv ? fromCsv(text, options, badBytes) : fromLines(text, options, badBytes);
+}
+
+} // namespace
+
+std::vector<BadItem> LabelSource::bad() const
+{
+    std::vector<BadItem> list;
+    for (const LabelItem& item : items)
+        if (!item.ok())
+            list.push_back({item.line, item.refused + QLatin1Char('.')});
+    return list;
+}
+
+LabelSource fromData(const QString& data, const SourceOptions& options)
+{
+    LabelSource source;
+    source.items.push_back({data, dataCaption(data, options), 0, {}});
+    return source;
+}
+
+LabelSource fromText(QStringView text, const SourceOptions& options)
+{
+    return fromTextWith(text, options, {});
+}
+
 LabelSource fromDevice(QIODevice& input, const SourceOptions& options)
 {
-    const QByteArray bytes = input.readAll();
-    LabelSource source = fromText(QString::fromUtf8(bytes), options);
+    // Read in pieces up to the limit: readAll() of an endless device never returns.
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype room = kMostInputBytes + 1 - bytes.size();
+        if (room <= 0)
+            break;
+        const QByteArray piece = input.read(std::min<qsizetype>(room, 1 << 20));
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (bytes.size() > kMostInputBytes) {
+        LabelSource source;
+        source.error = QStringLiteral("The input is larger than %1 MB, the most a sheet reads.")
+                           .arg(kMostInputBytes / (1024 * 1024));
+        return source;
+    }
     // A line that is not UTF-8 would be printed as other text than was given:
-    // its label (a CSV record, from the line it starts on) is refused.
+    // the record it belongs to is refused, and no other.
+    BadBytes badBytes;
     qint64 number = 0;
     for (qsizetype start = 0; start < bytes.size();) {
         qsizetype end = bytes.indexOf('\n', start);
@@ -111,19 +214,13 @@ LabelSource fromDevice(QIODevice& input, const SourceOptions& options)
             end = bytes.size();
         ++number;
         const output::Utf8Text text = output::strictUtf8(QByteArrayView(bytes).sliced(start, end - start));
+        if (!text.ok())
+            badBytes.insert(number, text.error);
         start = end + 1;
-        if (text.ok())
-            continue;
-        const auto item = std::find_if(source.items.rbegin(), source.items.rend(),
-                                       [&](const LabelItem& i) { return i.line <= number; });
-        if (item == source.items.rend())
-            continue;
-        source.bad.push_back({item->line, QStringLiteral("Line %1: %2").arg(number).arg(text.error)});
-        source.items.erase(std::next(item).base());
     }
-    std::stable_sort(source.bad.begin(), source.bad.end(),
-                     [](const BadItem& a, const BadItem& b) { return a.line < b.line; });
-    return source;
+    // Each bad sequence becomes one U+FFFD and line ends stay where they
+    // are, so the records keep their lines.
+    return fromTextWith(QString::fromUtf8(bytes), options, badBytes);
 }
 
 } // namespace sheets

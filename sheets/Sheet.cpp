@@ -47,7 +47,7 @@ std::optional<double> length(QStringView text, double bareFactor)
     }
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    if (!ok || !std::isfinite(value) || !std::isfinite(value * factor))
         return std::nullopt;
     return value * factor;
 }
@@ -106,17 +106,19 @@ void orderSpots(Sheet& sheet)
     sheet.rows = row + 1;
 }
 
-QString checkSheet(const Sheet& sheet)
+QString checkSheet(const Sheet& sheet, double toleranceMm)
 {
     if (sheet.pageMm.width() <= 0 || sheet.pageMm.height() <= 0)
         return QStringLiteral("The page has no size.");
+    if (sheet.pageMm.width() > kLargestPageMm || sheet.pageMm.height() > kLargestPageMm)
+        return QStringLiteral("The page is larger than %1 mm each way, the most a PDF page holds.")
+            .arg(kLargestPageMm);
     if (sheet.label.sizeMm.width() <= 0 || sheet.label.sizeMm.height() <= 0)
         return QStringLiteral("The labels have no size.");
     if (sheet.spots.empty())
         return QStringLiteral("The sheet has no labels.");
-    constexpr double tolerance = 0.01;
-    const QRectF page =
-        QRectF(QPointF(0, 0), sheet.pageMm).adjusted(-tolerance, -tolerance, tolerance, tolerance);
+    const double t = toleranceMm;
+    const QRectF page = QRectF(QPointF(0, 0), sheet.pageMm).adjusted(-t, -t, t, t);
     for (int i = 0; i < sheet.labelsPerPage(); ++i) {
         const QRectF rect = sheet.labelRect(i);
         if (!page.contains(rect))
@@ -126,14 +128,27 @@ QString checkSheet(const Sheet& sheet)
                 .arg(sheet.spots[size_t(i)].column + 1)
                 .arg(number(sheet.pageMm.width()), number(sheet.pageMm.height()));
     }
+    const bool round = sheet.label.shape == Shape::Round;
+    const double reach = sheet.label.sizeMm.height() + kRowToleranceMm;
     for (int i = 0; i < sheet.labelsPerPage(); ++i) {
-        const QRectF a = sheet.labelRect(i).adjusted(tolerance, tolerance, -tolerance, -tolerance);
-        for (int j = i + 1; j < sheet.labelsPerPage(); ++j)
-            if (a.intersects(sheet.labelRect(j)))
+        const QRectF a = sheet.labelRect(i);
+        const QRectF inner = a.adjusted(t, t, -t, -t);
+        for (int j = i + 1; j < sheet.labelsPerPage(); ++j) {
+            const QRectF b = sheet.labelRect(j);
+            // In filling order, rows go down: nothing further on reaches back up to this label.
+            if (b.top() - a.top() > reach)
+                break;
+            // Round labels of a staggered layout share corners of their squares, not paper.
+            const QPointF d = a.center() - b.center();
+            const bool overlap = round ? std::hypot(d.x(), d.y()) < a.width() - 2 * t : inner.intersects(b);
+            if (overlap)
                 return QStringLiteral("Labels %1 and %2 overlap: the pitch is smaller than the label.")
                     .arg(i + 1)
                     .arg(j + 1);
+        }
     }
+    if (sheet.label.marginMm < 0)
+        return QStringLiteral("The labels' margin is negative: symbols would be larger than their labels.");
     if (sheet.label.marginMm * 2 >= std::min(sheet.label.sizeMm.width(), sheet.label.sizeMm.height()))
         return QStringLiteral("The margin leaves no room on the label.");
     return {};

@@ -58,10 +58,19 @@ struct Sheet {
 // numbers their rows and columns; sets columns and rows.
 void orderSpots(Sheet& sheet);
 
-// Why a sheet is not a sheet of labels (no labels, a label off the page,
-// labels overlapping, a margin that leaves no room), or nothing: for the
-// sheets a user makes. The data set's products are taken as they are.
-QString checkSheet(const Sheet& sheet);
+// The largest page, each way: a PDF page holds at most 200 inches.
+inline constexpr double kLargestPageMm = 5000;
+// How far a label may run off its page or into its neighbour: a custom
+// sheet's figures are the user's own, a product's are rounded in the data
+// (points to a few decimals) and a millimetre does not move a symbol off its
+// label.
+inline constexpr double kCustomToleranceMm = 0.01;
+inline constexpr double kProductToleranceMm = 1.0;
+
+// Why a sheet is not a sheet of labels (no labels, a page too large, a label
+// off the page, labels overlapping, a margin that is negative or leaves no
+// room), or nothing.
+QString checkSheet(const Sheet& sheet, double toleranceMm = kCustomToleranceMm);
 
 // A length as the label data writes it: a number with "pt", "in", "mm" or
 // "cm", or without a unit in points. In millimetres; nothing when not a length.

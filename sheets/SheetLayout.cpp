@@ -1,5 +1,6 @@
 #include "sheets/SheetLayout.h"
 
+#include "draw/Surface.h"
 #include "formats/Plan.h"
 
 #include <QFontMetricsF>
@@ -35,6 +36,81 @@ QString mm(double value, int decimals = 2)
 
 } // namespace
 
+Band symbolBand(const output::SymbolResult& symbol)
+{
+    const draw::Surface& surface = *symbol.surface;
+    const QSize size = output::surfaceSize(surface);
+    QImage image = surface.pixels();
+    if (image.format() != QImage::Format_Grayscale8)
+        image = image.convertToFormat(QImage::Format_Grayscale8);
+    const int width = std::min(size.width(), image.width());
+    const int height = std::min(size.height(), image.height());
+    // Per column, the pixels darker than half grey: the text's faint
+    // smoothing at its edges, which a printer barely shows, does not decide
+    // where the symbol's middle is; it stays inside the band all the same.
+    std::vector<int> inkedInColumn(size_t(std::max(0, width)), 0);
+    std::vector<bool> faintInColumn(size_t(std::max(0, width)), false);
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        bool inked = false;
+        for (int x = 0; x < width; ++x)
+            if (row[x] < 255) {
+                faintInColumn[size_t(x)] = true;
+                inkedInColumn[size_t(x)] += row[x] < 128 ? 1 : 0;
+                inked = true;
+            }
+        if (inked) {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        return {QRect(QPoint(0, 0), size)};
+    // A picture whose own margins are its quiet zones keeps all its columns.
+    const QRect rows(0, top, size.width(), bottom - top + 1);
+    if (symbol.quietLeft < 0 || symbol.quietRight < 0)
+        return {rows};
+
+    // Bars run most of the symbol's height; the text beside or under them
+    // (EAN's leading digit, the label) is much shorter.
+    const int tallest = *std::max_element(inkedInColumn.begin(), inkedInColumn.end());
+    if (tallest == 0)
+        return {rows};
+    const auto inked = [](int count) { return count > 0; };
+    const auto bar = [tallest](int count) { return 2 * count >= tallest; };
+    const auto firstOf = [&](auto test) {
+        return int(std::find_if(inkedInColumn.begin(), inkedInColumn.end(), test) - inkedInColumn.begin());
+    };
+    const auto lastOf = [&](auto test) {
+        return width - 1 -
+               int(std::find_if(inkedInColumn.rbegin(), inkedInColumn.rend(), test) - inkedInColumn.rbegin());
+    };
+    const int inkLeft = firstOf(inked);
+    const int inkRight = lastOf(inked);
+    const int barsLeft = firstOf(bar);
+    const int barsRight = lastOf(bar);
+    const int faintLeft =
+        int(std::find(faintInColumn.begin(), faintInColumn.end(), true) - faintInColumn.begin());
+    const int faintRight =
+        width - 1 -
+        int(std::find(faintInColumn.rbegin(), faintInColumn.rend(), true) - faintInColumn.rbegin());
+    // What the quiet zones ask beyond the ink on each side; the larger on both.
+    const int quiet =
+        std::max({0, symbol.quietLeft - (barsLeft - inkLeft), symbol.quietRight - (inkRight - barsRight),
+                  inkLeft - faintLeft, faintRight - inkRight});
+    return {QRect(inkLeft, top, inkRight - inkLeft + 1, bottom - top + 1), quiet};
+}
+
+QFont captionFont(const QString& family)
+{
+    QFont font(family.isEmpty() ? QStringLiteral("Tahoma") : family);
+    font.setPointSizeF(8);
+    return font;
+}
+
 SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<BadItem> bad,
                          const LayoutOptions& options, SymbolDrawer drawer)
     : m_sheet(std::move(sheet)), m_items(std::move(items)), m_bad(std::move(bad)), m_options(options),
@@ -43,20 +119,43 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
     const int perPage = m_sheet.labelsPerPage();
     const int copies = std::max(1, m_options.copies);
     m_firstSlot = perPage > 0 ? std::clamp(m_options.firstLabel - 1, 0, perPage - 1) : 0;
+    // Counted before anything is drawn: thousands of lines times --copies
+    // would otherwise be drawn, then held, slot by slot.
+    const qint64 asked = qint64(m_items.size()) * copies;
+    if (asked > kMostLabels) {
+        m_tooMany = asked;
+        return;
+    }
     const QString fate = m_options.badLines == BadLines::Empty ? QStringLiteral("its label is left empty")
                                                                : QStringLiteral("it is skipped");
+    const auto refuse = [&](qint64 line, const QString& why) {
+        m_bad.push_back({line, QStringLiteral("%1; %2.").arg(why, fate)});
+        if (m_options.badLines == BadLines::Empty)
+            m_slotItems.insert(m_slotItems.end(), size_t(copies), -1);
+    };
     for (size_t i = 0; i < m_items.size(); ++i) {
         const LabelItem& item = m_items[i];
+        // Refused while reading: its label is kept or given away as one that cannot be drawn.
+        if (!item.ok()) {
+            refuse(item.line, item.refused);
+            continue;
+        }
         const output::SymbolResult symbol = m_drawer(item.data);
-        if (symbol.ok()) {
+        QString why = symbol.ok() ? QString() : symbol.message;
+        // At the module asked for, the symbol fits every label or none: they are alike.
+        if (symbol.ok() && m_options.moduleMm > 0 && perPage > 0) {
+            const Band band = symbolBand(symbol);
+            why = fitSymbol(m_sheet, 0, band.ink.size(), item.caption, m_options.captionFont,
+                            m_options.moduleMm, m_options.dpi, band.quiet)
+                      .error;
+        }
+        if (why.isEmpty()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
             continue;
         }
         const QString where =
             item.line > 0 ? QStringLiteral("Line %1").arg(item.line) : QStringLiteral("The data");
-        m_bad.push_back({item.line, QStringLiteral("%1: %2; %3.").arg(where, symbol.message, fate)});
-        if (m_options.badLines == BadLines::Empty)
-            m_slotItems.insert(m_slotItems.end(), size_t(copies), -1);
+        refuse(item.line, QStringLiteral("%1: %2").arg(where, why));
     }
     std::stable_sort(m_bad.begin(), m_bad.end(),
                      [](const BadItem& a, const BadItem& b) { return a.line < b.line; });
@@ -91,6 +190,9 @@ QString SheetLayout::error() const
     // a custom sheet is held to checkSheet() when it is made.
     if (m_sheet.pageMm.isEmpty() || m_sheet.label.sizeMm.isEmpty() || m_sheet.spots.empty())
         return QStringLiteral("%1 has no labels to print on.").arg(m_sheet.name);
+    if (m_tooMany > 0)
+        return QStringLiteral("%1 labels asked for: a sheet takes at most %2.")
+            .arg(QString::number(m_tooMany), QString::number(kMostLabels));
     if (m_options.firstLabel < 1 || m_options.firstLabel > m_sheet.labelsPerPage())
         return QStringLiteral("The first label must be 1 to %1: the sheet has %1 labels.")
             .arg(m_sheet.labelsPerPage());
@@ -101,7 +203,7 @@ QString SheetLayout::error() const
 }
 
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, bool exact, int quiet)
+              double askedMm, double dpi, int quiet)
 {
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
@@ -137,21 +239,28 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     }
     const double dot = output::kMmPerInch / dpi;
     const int largestDots = int(std::floor(largest / dot + 1e-9));
-    if (exact && askedMm > 0 && askedMm <= largest + 1e-9) {
-        fit.moduleMm = askedMm;
+    if (askedMm > 0) {
+        // The module asked for is the module printed, or none: made smaller
+        // it would silently be another symbol than the user measured for.
+        const int dots = std::max(1, output::wholeDots(askedMm, dpi));
+        if (dots > largestDots) {
+            fit.error = QStringLiteral("the symbol does not fit on the label at a module of %1 mm; "
+                                       "it fits at %2 mm at most")
+                            .arg(mm(dots * dot, 3), mm(largest, 3));
+            return fit;
+        }
+        fit.dotsPerModule = dots;
+        fit.moduleMm = dots * dot;
     } else {
-        int dots = largestDots;
-        if (askedMm > 0)
-            dots = std::min(dots, output::wholeDots(askedMm, dpi));
-        if (dots < 1) {
+        if (largestDots < 1) {
             fit.error =
                 QStringLiteral("the symbol does not fit on the label even at one dot (%1 mm) a module; "
                                "it would need a module of %2 mm")
                     .arg(mm(dot, 3), mm(largest, 3));
             return fit;
         }
-        fit.dotsPerModule = dots;
-        fit.moduleMm = dots * dot;
+        fit.dotsPerModule = largestDots;
+        fit.moduleMm = largestDots * dot;
     }
     if (fit.moduleMm < kSmallestReadableModuleMm - 1e-9)
         fit.warning =

@@ -22,6 +22,15 @@ namespace sheets {
 // the others. The surface stays valid until the next call.
 using SymbolDrawer = std::function<output::SymbolResult(const QString& data)>;
 
+// A sheet's captions: the family the window or --font gives, else Tahoma,
+// at 8 points; the command line and Print Labels make the same file.
+QFont captionFont(const QString& family);
+// The printer a sheet is fitted for and read back at, unless told another.
+inline constexpr int kSheetDpi = 300;
+// The most --first-label and --copies (and the dialog's boxes) take.
+inline constexpr int kMostFirstLabel = 10000;
+inline constexpr int kMostCopies = 100000;
+
 enum class BadLines {
     Empty, // a bad item's label is left empty
     Skip,  // the next item takes its label
@@ -32,11 +41,29 @@ struct LayoutOptions {
     int copies = 1;     // labels each item fills, one after another
     BadLines badLines = BadLines::Empty;
     // 0: each symbol as large as its label's margin allows. Otherwise the module
-    // asked for: exact in a PDF, the nearest whole number of dots on a printer,
-    // made smaller only where it does not fit.
+    // asked for, in the nearest whole number of dots of the output's
+    // resolution; a symbol that does not fit at it leaves its label empty.
     double moduleMm = 0;
     QFont captionFont; // its point size is the caption's
+    // The resolution a module asked for is counted in whole dots of: the
+    // printer a PDF is meant for. A symbol that does not fit its label at it
+    // is a bad line.
+    int dpi = kSheetDpi;
 };
+
+// The part of the picture a label shows: the rows that hold ink, and across,
+// the inked columns (bars and their human-readable text), with blank beside
+// them for the quiet zone the symbology asks beside its bars. The window's
+// picture is far wider and taller than its symbol; on a label its blank
+// margins would only make the symbol smaller. The blank is as wide on either
+// side of the ink, so that the symbol is centred on its label as printed; it
+// may reach past the picture, where the paper is as blank as its margin.
+struct Band {
+    QRect ink;     // in surface pixels
+    int quiet = 0; // blank columns to keep on either side of it
+    QRect drawn() const { return ink.adjusted(-quiet, 0, quiet, 0); }
+};
+Band symbolBand(const output::SymbolResult& symbol);
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
@@ -80,12 +107,13 @@ class SheetLayout {
     std::vector<int> m_slotItems; // by slot number from the first label on; -1 empty
     int m_firstSlot = 0;
     int m_pages = 0;
+    qint64 m_tooMany = 0; // the labels asked for, beyond kMostLabels; 0 when within
 };
 
 // Where a symbol and its caption go on one label, in millimetres on the page.
 struct Fit {
     double moduleMm = 0;   // as drawn
-    int dotsPerModule = 0; // at the resolution fitted for; 0 when exact
+    int dotsPerModule = 0; // at the resolution fitted for
     QRectF symbolMm;       // the symbol's ink with its quiet zones beside it
     QRectF captionMm;      // empty without a caption
     QString error;         // does not fit even at one dot a module
@@ -96,11 +124,11 @@ struct Fit {
 // Fits a symbol of `modules` (the surface's inked pixels) with `captionLines`
 // of the font under it into a label: centred in the label's margin, each
 // module the largest whole number of dots at `dpi` that fits, or `askedMm`
-// exactly when `exact` and it fits (else the largest whole dots that do).
+// in whole dots at `dpi` (an error when the symbol does not fit at it).
 // `quiet` modules of blank on either side of the ink stay on the label,
 // though they may lie in its margin: the margin keeps ink from the label's
 // edge, and a quiet zone holds none.
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, bool exact, int quiet = 0);
+              double askedMm, double dpi, int quiet = 0);
 
 } // namespace sheets

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -149,87 +150,6 @@ class Checker {
 PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page, double dpiX, double dpiY,
                           const PaintOptions& options, Checker* checker);
 
-// The part of the picture a label shows: the rows that hold ink, and across,
-// the inked columns (bars and their human-readable text), with blank beside
-// them for the quiet zone the symbology asks beside its bars. The window's
-// picture is far wider and taller than its symbol; on a label its blank
-// margins would only make the symbol smaller. The blank is as wide on either
-// side of the ink, so that the symbol is centred on its label as printed; it
-// may reach past the picture, where the paper is as blank as its margin.
-struct Band {
-    QRect ink;     // in surface pixels
-    int quiet = 0; // blank columns to keep on either side of it
-    QRect drawn() const { return ink.adjusted(-quiet, 0, quiet, 0); }
-};
-
-Band symbolBand(const output::SymbolResult& symbol)
-{
-    const draw::Surface& surface = *symbol.surface;
-    const QSize size = output::surfaceSize(surface);
-    QImage image = surface.pixels();
-    if (image.format() != QImage::Format_Grayscale8)
-        image = image.convertToFormat(QImage::Format_Grayscale8);
-    const int width = std::min(size.width(), image.width());
-    const int height = std::min(size.height(), image.height());
-    // Per column, the pixels darker than half grey: the text's faint
-    // smoothing at its edges, which a printer barely shows, does not decide
-    // where the symbol's middle is; it stays inside the band all the same.
-    std::vector<int> inkedInColumn(size_t(std::max(0, width)), 0);
-    std::vector<bool> faintInColumn(size_t(std::max(0, width)), false);
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = image.constScanLine(y);
-        bool inked = false;
-        for (int x = 0; x < width; ++x)
-            if (row[x] < 255) {
-                faintInColumn[size_t(x)] = true;
-                inkedInColumn[size_t(x)] += row[x] < 128 ? 1 : 0;
-                inked = true;
-            }
-        if (inked) {
-            if (top < 0)
-                top = y;
-            bottom = y;
-        }
-    }
-    if (top < 0)
-        return {QRect(QPoint(0, 0), size)};
-    // A picture whose own margins are its quiet zones keeps all its columns.
-    const QRect rows(0, top, size.width(), bottom - top + 1);
-    if (symbol.quietLeft < 0 || symbol.quietRight < 0)
-        return {rows};
-
-    // Bars run most of the symbol's height; the text beside or under them
-    // (EAN's leading digit, the label) is much shorter.
-    const int tallest = *std::max_element(inkedInColumn.begin(), inkedInColumn.end());
-    if (tallest == 0)
-        return {rows};
-    const auto inked = [](int count) { return count > 0; };
-    const auto bar = [tallest](int count) { return 2 * count >= tallest; };
-    const auto firstOf = [&](auto test) {
-        return int(std::find_if(inkedInColumn.begin(), inkedInColumn.end(), test) - inkedInColumn.begin());
-    };
-    const auto lastOf = [&](auto test) {
-        return width - 1 -
-               int(std::find_if(inkedInColumn.rbegin(), inkedInColumn.rend(), test) - inkedInColumn.rbegin());
-    };
-    const int inkLeft = firstOf(inked);
-    const int inkRight = lastOf(inked);
-    const int barsLeft = firstOf(bar);
-    const int barsRight = lastOf(bar);
-    const int faintLeft =
-        int(std::find(faintInColumn.begin(), faintInColumn.end(), true) - faintInColumn.begin());
-    const int faintRight =
-        width - 1 -
-        int(std::find(faintInColumn.rbegin(), faintInColumn.rend(), true) - faintInColumn.rbegin());
-    // What the quiet zones ask beyond the ink on each side; the larger on both.
-    const int quiet =
-        std::max({0, symbol.quietLeft - (barsLeft - inkLeft), symbol.quietRight - (inkRight - barsRight),
-                  inkLeft - faintLeft, faintRight - inkRight});
-    return {QRect(inkLeft, top, inkRight - inkLeft + 1, bottom - top + 1), quiet};
-}
-
 } // namespace
 
 QString LabelNote::text() const
@@ -331,6 +251,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 
     // Copies of one item are drawn, fitted and read back once.
     int lastItem = -1;
+    QString sharedWarning;
     std::shared_ptr<const draw::Recording> recording;
     QRect checkBand;
     int checkDots = 1;
@@ -352,13 +273,18 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                                                     : dpiX;
         const bool wholeDeviceDots = !options.exactModule && options.fitDpi <= 0;
         const Fit fit = fitSymbol(sheet, slot.spot, shown.ink.size(), item.caption, captionFont,
-                                  layout.options().moduleMm, fitDpi, options.exactModule, shown.quiet);
+                                  layout.options().moduleMm, fitDpi, shown.quiet);
         if (!fit.ok()) {
             result.empty.push_back(note(layout, slot, fit.error));
             continue;
         }
-        if (!fit.warning.isEmpty() && slot.item != lastItem)
-            result.warnings.push_back(note(layout, slot, fit.warning));
+        // Every label is counted, each copy too; the copies of one warning
+        // share its text, so that a sheet of thousands holds it once.
+        if (!fit.warning.isEmpty()) {
+            if (fit.warning != sharedWarning)
+                sharedWarning = fit.warning;
+            result.warnings.push_back(note(layout, slot, sharedWarning));
+        }
 
         painter.save();
         const QRectF target = toDevice(fit.symbolMm);
@@ -452,6 +378,11 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     if (options.readBack)
         checker.emplace(options.readBack);
     for (int page = 0; page < layout.pageCount(); ++page) {
+        if (options.progress && !options.progress(page, layout.pageCount())) {
+            result.cancelled = true;
+            result.error = QStringLiteral("Cancelled: no file is written.");
+            break;
+        }
         if (page > 0 && !device.newPage()) {
             result.error = QStringLiteral("Page %1 could not be started.").arg(page + 1);
             break;
@@ -478,19 +409,30 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     return result;
 }
 
-SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
+namespace {
+
+// The PDF written into the device as its pages are made: Qt's PDF engine
+// hands each page to the device when the next one starts.
+PaintResult paintPdf(QIODevice& device, const SheetLayout& layout, const PaintOptions& options)
 {
-    SheetPdf pdf;
-    QBuffer buffer(&pdf.bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
+    QPdfWriter writer(&device);
     writer.setResolution(kPdfDotsPerInch);
     writer.setTitle(layout.sheet().name);
     writer.setCreator(QStringLiteral("Barcode Generator"));
     writer.setPageLayout(pageLayout(layout.sheet()));
     PaintOptions exact = options;
     exact.exactModule = true;
-    pdf.result = paintSheet(writer, layout, exact);
+    return paintSheet(writer, layout, exact);
+}
+
+} // namespace
+
+SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
+{
+    SheetPdf pdf;
+    QBuffer buffer(&pdf.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    pdf.result = paintPdf(buffer, layout, options);
     buffer.close();
     if (!pdf.result.ok())
         pdf.bytes.clear();
@@ -500,26 +442,45 @@ SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
 PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options, const QString& path,
                           bool refuseUnread, const output::SaveOptions& save)
 {
-    SheetPdf pdf = sheetPdf(layout, options);
-    if (!pdf.result.ok())
-        return pdf.result;
-    if (pdf.result.labels == 0) {
-        pdf.result.error = QStringLiteral("No symbol fits its label; %1 is not written.")
-                               .arg(QDir::toNativeSeparators(path));
-        return pdf.result;
+    PaintResult result;
+    if (const QString error = layout.error(); !error.isEmpty()) {
+        result.error = error;
+        return result;
     }
-    if (refuseUnread && !pdf.result.unread.empty()) {
-        pdf.result.error = QStringLiteral("%1 label(s) do not read back; %2 is not written.")
-                               .arg(pdf.result.unread.size())
-                               .arg(QDir::toNativeSeparators(path));
-        return pdf.result;
+    // Before a page is drawn: it would be kept all the same.
+    if (save.keepExisting && output::fileIdAt(path)) {
+        result.existed = true;
+        return result;
     }
-    const output::SaveResult saved = output::saveBytes(pdf.bytes, path, save);
-    pdf.result.existed = saved.existed;
+    const QString shown = QDir::toNativeSeparators(path);
+    output::StagedFile staged = output::stageWritten(path, save, [&](int fd) -> QString {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return file.errorString();
+        result = paintPdf(file, layout, options);
+        if (!result.ok())
+            return result.error;
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            return file.errorString();
+        if (result.labels == 0)
+            result.error = QStringLiteral("No symbol fits its label; %1 is not written.").arg(shown);
+        else if (refuseUnread && !result.unread.empty())
+            result.error = QStringLiteral("%1 label(s) do not read back; %2 is not written.")
+                               .arg(result.unread.size())
+                               .arg(shown);
+        return result.error;
+    });
+    if (!result.ok())
+        return result;
+    if (!staged.ok()) {
+        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
+        return result;
+    }
+    const output::SaveResult saved = staged.commit();
+    result.existed = saved.existed;
     if (!saved.saved && !saved.existed)
-        pdf.result.error =
-            QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), saved.error);
-    return pdf.result;
+        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);
+    return result;
 }
 
 } // namespace sheets

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -39,8 +40,8 @@ QStringList groupedNotes(const std::vector<LabelNote>& notes);
 struct PaintOptions {
     // The labels' outlines, for a preview: never printed.
     bool outlines = false;
-    // Each symbol at exactly the module asked for where it fits (a PDF); else
-    // whole dots at the device's resolution.
+    // Each symbol in whole dots of `checkDpi`, the printer a PDF is meant
+    // for, and drawn at exactly that size; else in whole dots of the device.
     bool exactModule = false;
     // Symbols sized for this resolution rather than the painter's: a preview
     // on the screen shows each symbol at the size a printer of this many dots
@@ -52,6 +53,9 @@ struct PaintOptions {
     // does; labels that do not read are noted.
     output::ReadBack readBack;
     int checkDpi = 600;
+    // Asked before each page is made (the pages done, of all): false stops
+    // the sheet, which is then cancelled. May be called on any thread.
+    std::function<bool(int done, int pages)> progress;
 };
 
 struct PaintResult {
@@ -63,6 +67,8 @@ struct PaintResult {
     int labels = 0;
     // Not written: a file was there and the save options keep it.
     bool existed = false;
+    bool cancelled = false; // by options.progress; `error` says so
+
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -96,8 +102,10 @@ struct SheetPdf {
 // The whole PDF in memory: exact modules, read back at options.checkDpi.
 SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options);
 
-// The PDF put in place whole or not at all (output::saveBytes); with
-// `refuseUnread` a label that does not read back writes nothing.
+// The PDF written into a hidden file beside `path` as its pages are made, so
+// that memory does not grow with the sheet, and put in place whole or not at
+// all; with `refuseUnread` a label that does not read back writes nothing. An
+// existing file that the save options keep is found before anything is drawn.
 PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options, const QString& path,
                           bool refuseUnread, const output::SaveOptions& save = {});
 

@@ -827,6 +827,7 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
     if (symbolShown())
         symbols.currentData = data->toPlainText();
     symbols.labelFont = surfaces->picSymbol().Font().family();
+    symbols.symbology = labelSymbologyText(*kind, chosen);
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

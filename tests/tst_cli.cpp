@@ -26,6 +26,8 @@
 
 
 #include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef PROGRAM_PATH
@@ -262,6 +264,14 @@ class TestCli : public QObject {
     void symbologyNoDecoderReads();
     void noLabelLeavesOutALibrarySymbolsText();
     void sheetTakesALibrarySymbology();
+    void sheetKeepsEachLineOnItsLabel_data();
+    void sheetKeepsEachLineOnItsLabel();
+    void sheetOfAFaultyProductIsRefused();
+    void sheetInputHasLimits_data();
+    void sheetInputHasLimits();
+    void sheetModuleIsTheOneAsked();
+    void sheetExistingFileIsRefusedFirst();
+    void sheetMemoryDoesNotGrowWithItsPages();
     void signalLeavesOnlyWholeFiles_data();
     void signalLeavesOnlyWholeFiles();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
@@ -766,6 +776,13 @@ void TestCli::refusals_data()
         << "error: Page 1, row 1, column 1: the symbol does not fit on the label even at one dot";
     QTest::newRow("sheet: no data left")
         << sheet("Avery 5160", "--batch - -o x.pdf") << 1 << "There is no data";
+    QTest::newRow("sheet: no copies") << sheet("Avery 5160", "-d 1 -o x.pdf --copies 0") << 2
+                                      << "--copies takes a whole number from 1 to 100000";
+    QTest::newRow("sheet: label 0") << sheet("Avery 5160", "-d 1 -o x.pdf --first-label 0") << 2
+                                    << "--first-label takes a whole number from 1 to";
+    QTest::newRow("custom sheet of a page too large")
+        << args("-d 1 -o x.pdf --custom-sheet page=1e9x1e9,label=70x37,grid=1x1") << 2
+        << "--custom-sheet: The page is larger than 5000 mm each way";
     QTest::newRow("sheet: header column missing")
         << sheet("Avery 5160", "--batch - --csv --header --column sku -o x.pdf") << 1
         << "The column \"sku\" is chosen by name, but the input has no header row";
@@ -2343,10 +2360,10 @@ void TestCli::sheetCsvColumnBeyondTheFile_data()
         << QByteArray("A1\nA2\nA3\n") << "--column 2" << "Column 2 does not exist: the first record (line 1) has 1 column."
         << false;
     QTest::newRow("one record narrower") << QByteArray("x,A1\ny\nz,A3\n") << "--column 2"
-                                         << "Line 2 has 1 column, no column 2." << true;
+                                         << "Line 2 has 1 column, no column 2; its label is left empty." << true;
     // So is a record that is not UTF-8, in any of its columns.
     QTest::newRow("one record not UTF-8") << QByteArray("sku,name\nA1,a\nA2,b\xff\nA3,c\n") << "--header --column sku"
-                                          << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text" << true;
+                                          << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text; its label is left empty." << true;
 }
 
 void TestCli::sheetCsvColumnBeyondTheFile()
@@ -2442,6 +2459,257 @@ void TestCli::sheetTakesALibrarySymbology()
     QCOMPARE(bad.status, 1);
     QVERIFY2(bad.err.contains(QLatin1String("The check digit is 4, not 0")), qPrintable(bad.err));
     QVERIFY(!filesIn(dir.path()).contains(QStringLiteral("bad.pdf")));
+}
+
+namespace {
+
+// Avery-like labels of 60 x 30 mm, 3 across and 4 down, easy to cut out of the page.
+const char* const kGrid = "page=A4,label=60x30,grid=3x4,first=10x10,pitch=62x32";
+
+// What each label of the first page reads as, in filling order; "" for an
+// empty label, "?" for ink that does not read.
+QStringList labelsOf(const QString& pdf, int count)
+{
+    const QImage page = rasterise(pdf, 0.1);
+    QStringList read;
+    for (int n = 0; n < count; ++n) {
+        const QImage label = page.copy((10 + n % 3 * 62) * 10, (10 + n / 3 * 32) * 10, 600, 300);
+        if (!testing::anyDark(label, label.rect())) {
+            read << QString();
+            continue;
+        }
+        const QString text = QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1));
+        read << (text.isEmpty() ? QStringLiteral("?") : text);
+    }
+    return read;
+}
+
+// The program run with the environment changed; its status and standard error.
+Run runWith(const QStringList& arguments, const QString& folder, const QString& name, const QString& value)
+{
+    QProcess process;
+    QProcessEnvironment env = testing::withoutDisplay();
+    env.insert(name, value);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(PROGRAM_PATH), arguments);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+void TestCli::sheetKeepsEachLineOnItsLabel_data()
+{
+    // Each good line on its own label, each refused one leaving its label
+    // empty (or given away with skip), read back label by label.
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QString>("said"); // the lines refused, as said
+    QTest::newRow("bad bytes in the third record")
+        << QByteArray("A1,one\nB2,two\n\xff,\nC3,three\n") << "--csv --column 2"
+        << QStringList{"one", "two", "", "three", ""} << "Line 3: Invalid UTF-8";
+    QTest::newRow("bad bytes on two lines of one quoted record")
+        << QByteArray("GOOD1\n\"BAD\xff\nMORE\xff\"\nGOOD3\n") << "--csv"
+        << QStringList{"GOOD1", "", "GOOD3", ""} << "Line 2: Invalid UTF-8";
+    QTest::newRow("records without data, label left empty")
+        << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2" << QStringList{"1", "", "3", "", "5", ""}
+        << "Line 2 has 1 column, no column 2; its label is left empty.";
+    QTest::newRow("records without data, skipped")
+        << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2 --bad-lines skip"
+        << QStringList{"1", "3", "5", ""} << "Line 4 has no data in column 2; it is skipped.";
+    // A symbol too wide for its label at the module asked for is a bad line too.
+    QTest::newRow("too wide at the module asked, label left empty")
+        << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3"
+        << QStringList{"A", "", "B", ""}
+        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.128 mm at most; its "
+           "label is left empty.";
+    QTest::newRow("too wide at the module asked, skipped")
+        << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3 --bad-lines skip"
+        << QStringList{"A", "B", ""} << "Line 2: the symbol does not fit on the label at a module of 0.339 mm";
+}
+
+void TestCli::sheetKeepsEachLineOnItsLabel()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, options);
+    QFETCH(QStringList, labels);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const Run run = runProgram(QStringList{"-t", "code128", "--custom-sheet", kGrid, "--batch", "-", "-o",
+                                           "labels.pdf"} +
+                                   options.split(u' '),
+                               dir.path(), input);
+    // The refused lines fail the run; the sheet holds the others.
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(labelsOf(dir.filePath(QStringLiteral("labels.pdf")), int(labels.size())), labels);
+}
+
+void TestCli::sheetOfAFaultyProductIsRefused()
+{
+    QTemporaryDir data;
+    const auto write = [&](const char* name, const QByteArray& text) {
+        return testing::writeFile(data.filePath(QLatin1String(name)), text);
+    };
+    QVERIFY(write("paper-sizes.xml", "<Glabels-paper-sizes><Paper-size id=\"A4\" _name=\"A4\" width=\"210mm\" "
+                                     "height=\"297mm\"/></Glabels-paper-sizes>"));
+    const QByteArray label = "<Label-rectangle id=\"0\" width=\"64mm\" height=\"21mm\">";
+    QVERIFY(write("acme-templates.xml",
+                  "<Glabels-templates>\n"
+                  "<Template brand=\"Acme\" part=\"GOOD\" size=\"A4\">" + label +
+                      "<Layout nx=\"3\" ny=\"13\" x0=\"9mm\" y0=\"12mm\" dx=\"64mm\" dy=\"21mm\"/>"
+                      "</Label-rectangle></Template>\n"
+                      // Its rows 210 mm apart: only the first two are on the page.
+                      "<Template brand=\"Acme\" part=\"OFF\" size=\"A4\">" + label +
+                      "<Layout nx=\"3\" ny=\"13\" x0=\"9mm\" y0=\"12mm\" dx=\"64mm\" dy=\"210mm\"/>"
+                      "</Label-rectangle></Template>\n"
+                      "<Template brand=\"Acme\" part=\"HUGE\" size=\"A4\">" + label +
+                      "<Layout nx=\"65536\" ny=\"65536\" x0=\"0\" y0=\"0\" dx=\"1mm\" dy=\"1mm\"/>"
+                      "</Label-rectangle></Template>\n"
+                      "</Glabels-templates>\n"));
+    QVERIFY(write("cut-templates.xml", "<Glabels-templates>\n<Template brand=\"Acme\" part=\"CUT\" size=\"A4\">"));
+    QTemporaryDir dir;
+    const QString folder = QStringLiteral("BARCODE_LABEL_TEMPLATES");
+    const Run list = runWith({"--list-sheets", "acme"}, dir.path(), folder, data.path());
+    QCOMPARE(list.status, 0);
+    QVERIFY2(list.out.contains("Acme GOOD, A4, 64 x 21 mm labels 3 x 13 (39 a page)"), list.out.constData());
+    QVERIFY2(list.out.contains("Acme HUGE (not supported: its layout has more than 10000 labels a sheet)"),
+             list.out.constData());
+    QVERIFY2(list.out.contains("Acme OFF (not supported: label 7 (row 3, column 1) runs off the 210 x 297 mm page)"),
+             list.out.constData());
+    QVERIFY2(list.err.startsWith(QLatin1String("barcode-generator: note: ")) && list.err.contains(QLatin1String("cut-templates.xml")) &&
+                 list.err.count(u'\n') == 1,
+             qPrintable(list.err));
+
+    QByteArray lines;
+    for (int i = 1; i <= 39; ++i)
+        lines += QByteArray::number(i) + '\n';
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("lines.txt")), lines));
+    const Run off = runWith({"--sheet", "Acme OFF", "--batch", "lines.txt", "-o", "off.pdf", "--verify"},
+                            dir.path(), folder, data.path());
+    QCOMPARE(off.status, 2);
+    QVERIFY2(off.err.contains(QLatin1String("Acme OFF cannot be printed: label 7")), qPrintable(off.err));
+    QCOMPARE(filesIn(dir.path()), QStringList{"lines.txt"});
+    const Run good = runWith({"--sheet", "Acme GOOD", "--batch", "lines.txt", "-o", "good.pdf", "--verify"},
+                             dir.path(), folder, data.path());
+    QVERIFY2(good.status == 0, qPrintable(good.err));
+}
+
+void TestCli::sheetInputHasLimits_data()
+{
+    QTest::addColumn<QString>("command"); // for sh -c, "$0" the program
+    QTest::addColumn<QString>("message");
+    // In far less memory than the input: it is never held whole.
+    QTest::newRow("an endless file of no line ends, in 1 GB")
+        << R"sh(ulimit -v 1048576; "$0" --sheet 'Avery 5160' --batch /dev/zero -o z.pdf)sh"
+        << "The input is larger than 64 MB, the most a sheet reads.";
+    QTest::newRow("endless lines, in 1 GB")
+        << R"sh(ulimit -v 1048576; yes ITEM | "$0" --sheet 'Avery 5160' --batch - -o y.pdf)sh"
+        << "The input is larger than 64 MB, the most a sheet reads.";
+    QTest::newRow("one line more than a sheet takes")
+        << R"sh(seq 100001 | "$0" --sheet 'Avery 5160' --batch - -o n.pdf)sh"
+        << "The input has more than 100000 lines: a sheet takes at most 100000 labels.";
+    QTest::newRow("copies beyond the labels a sheet takes")
+        << R"sh(seq 2000 | "$0" --sheet 'Avery 5160' --batch - --copies 100000 -o c.pdf)sh"
+        << "c.pdf not written: 200000000 labels asked for: a sheet takes at most 100000.";
+}
+
+void TestCli::sheetInputHasLimits()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setProcessEnvironment(testing::withoutDisplay());
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command, QStringLiteral(PROGRAM_PATH)});
+    QVERIFY(shell.waitForFinished(120000));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    QCOMPARE(shell.exitCode(), 1);
+    QCOMPARE(err.trimmed(), QStringLiteral("barcode-generator: ") + message);
+    QCOMPARE(filesIn(dir.path()), QStringList());
+}
+
+void TestCli::sheetModuleIsTheOneAsked()
+{
+    QTemporaryDir dir;
+    const Run run = runProgram({"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "0.5",
+                                "-o", "qr.pdf"},
+                               dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // 21 modules of 0.5 mm in whole dots of 300 dpi: 6 dots, 0.508 mm.
+    const QImage page = rasterise(dir.filePath(QStringLiteral("qr.pdf")), 25.4 / 400);
+    const QRect symbol = darkBounds(page.copy(0, 0, page.width() / 3, page.height() / 8));
+    QVERIFY2(std::abs(symbol.width() * 25.4 / 400 - 21 * 6 * 25.4 / 300) < 0.1,
+             qPrintable(QString::number(symbol.width() * 25.4 / 400)));
+    // A module the label cannot hold leaves it empty, and the run fails.
+    const Run large = runProgram({"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "2",
+                                  "-o", "large.pdf"},
+                                 dir.path());
+    QCOMPARE(large.status, 1);
+    QVERIFY2(large.err.contains(QLatin1String("the symbol does not fit on the label at a module of 2.032 mm")),
+             qPrintable(large.err));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("large.pdf"))));
+}
+
+void TestCli::sheetExistingFileIsRefusedFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("labels.pdf")), "mine"));
+    // The line that cannot be drawn would be said if anything were drawn.
+    const Run run = runProgram({"-t", "ean13", "--sheet", "Avery 5160", "--batch", "-", "-o", "labels.pdf"},
+                               dir.path(), "501234567890\n50123X\n");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, QStringLiteral("barcode-generator: labels.pdf exists (--force replaces it)\n"));
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("labels.pdf"))), QByteArray("mine"));
+}
+
+void TestCli::sheetMemoryDoesNotGrowWithItsPages()
+{
+    // The peak memory of the program itself (wait4), for 3,000 and 30,000
+    // labels: thirty lines and their copies, so that only the pages grow.
+    const auto peakKb = [](int copies, const QString& folder) -> long {
+        const QByteArray program = QByteArrayLiteral(PROGRAM_PATH);
+        const QByteArray input = QFile::encodeName(folder + QStringLiteral("/lines.txt"));
+        const QByteArray output = QFile::encodeName(folder + QStringLiteral("/labels.pdf"));
+        const QByteArray count = QByteArray::number(copies);
+        QList<QByteArray> environment;
+        const QProcessEnvironment env = testing::withoutDisplay();
+        for (const QString& name : env.keys())
+            environment << (name + u'=' + env.value(name)).toLocal8Bit();
+        std::vector<char*> envp;
+        for (QByteArray& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const char* argv[] = {program.constData(), "-t", "code128", "--sheet", "Avery 5160", "--batch",
+                              input.constData(), "--copies", count.constData(), "--caption", "--force", "-o",
+                              output.constData(), nullptr};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execve(argv[0], const_cast<char**>(argv), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return -1;
+        return usage.ru_maxrss;
+    };
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += "ITEM-" + QByteArray::number(i) + "-ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("lines.txt")), lines));
+    const long small = peakKb(100, dir.path());
+    const long large = peakKb(1000, dir.path());
+    QVERIFY(small > 0 && large > 0);
+    qInfo("peak memory: 3,000 labels %ld kB, 30,000 labels %ld kB", small, large);
+    QVERIFY2(large < small * 1.05, qPrintable(QStringLiteral("%1 kB against %2 kB").arg(large).arg(small)));
 }
 
 QTEST_MAIN(TestCli)

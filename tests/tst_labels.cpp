@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,7 +22,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
+
+#include <atomic>
 
 using testing::Window;
 
@@ -154,6 +159,10 @@ class TestLabels : public QObject {
     void aFailedSaveIsSaidAndWritesNothing();
     void choicesPersist();
     void printGoesThroughThePrinter();
+    void showsTheSymbologyItDraws();
+    void aFileThatIsNoFileIsNotRead_data();
+    void aFileThatIsNoFileIsNotRead();
+    void savingDrawsOffTheWindowsThread();
 
   private:
     PrintLabelsDialog* open(Window& w);
@@ -643,6 +652,83 @@ void TestLabels::printGoesThroughThePrinter()
     dialog->printPreview();
     QCOMPARE(w.platform->previews, 1);
     QVERIFY(w.platform->messages.empty());
+}
+
+void TestLabels::showsTheSymbologyItDraws()
+{
+    // With the options the labels are drawn with, whatever the window shows later.
+    Window w(m_folder.path());
+    testing::select(w.w.get(), QStringLiteral("Code 39"));
+    w->Check1[1]->setChecked(false);
+    w->Check1[2]->setChecked(true);
+    PrintLabelsDialog* dialog = open(w);
+    QCOMPARE(dialog->symbologyText->text(),
+             QStringLiteral("Labels of Code 39 (Optimize for Printing, Add Check Character)"));
+    dialog->close();
+    testing::select(w.w.get(), QStringLiteral("UPC-A"));
+    QVERIFY(open(w)->symbologyText->text().startsWith(QLatin1String("Labels of UPC-A")));
+}
+
+void TestLabels::aFileThatIsNoFileIsNotRead_data()
+{
+    // Typed into the box, read 200 ms later on the window's thread: an
+    // endless device or a folder would stop the window, or read nothing.
+    QTest::addColumn<QString>("path");
+    QTest::newRow("an endless device") << "/dev/zero";
+    QTest::newRow("a folder") << "/tmp";
+}
+
+void TestLabels::aFileThatIsNoFileIsNotRead()
+{
+    QFETCH(QString, path);
+    Window w(m_folder.path());
+    PrintLabelsDialog* dialog = open(w);
+    dialog->fromLines->setChecked(true);
+    dialog->file->setText(path);
+    QElapsedTimer clock;
+    clock.start();
+    dialog->refresh();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY2(dialog->notes->toPlainText().contains(path + QStringLiteral(" is not a file of lines.")),
+             qPrintable(dialog->notes->toPlainText()));
+    QVERIFY(!dialog->pdfButton->isEnabled());
+}
+
+void TestLabels::savingDrawsOffTheWindowsThread()
+{
+    // The labels are drawn for the PDF on a worker while the window's thread
+    // turns its events (the progress dialog's Cancel among them).
+    Window w(m_folder.path());
+    auto surfaces = std::make_shared<output::SymbolSurfaces>();
+    std::atomic<int> offThread{0};
+    std::atomic<int> onThread{0};
+    QThread* window = QThread::currentThread();
+    LabelSymbols symbols;
+    symbols.draw = [&, surfaces](const QString& data) {
+        ++(QThread::currentThread() == window ? onThread : offThread);
+        return output::drawSymbol(*surfaces, output::Symbology::Code128, data, linear::Options{});
+    };
+    auto* dialog = new PrintLabelsDialog(*w.platform, symbols, w.w.get());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(dialog->selectProduct(QStringLiteral("Avery 5160")));
+    dialog->fromLines->setChecked(true);
+    dialog->file->clear();
+    dialog->pasted->setPlainText(lines(70));
+    const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("worker.pdf"));
+    w.platform->chosenFile = pdf;
+    onThread = 0;
+    offThread = 0;
+    dialog->saveAsPdf();
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(dialog->notes->toPlainText()));
+    qInfo("drawn on the window's thread %d, on workers %d", onThread.load(), offThread.load());
+    // The 70 lines are drawn for the layout and for the PDF's three pages on
+    // workers; the window's thread draws only the preview's first page (30
+    // labels), once for the new layout and once for the save's notes.
+    QVERIFY(offThread >= 140);
+    QVERIFY(onThread <= 60);
+    QVERIFY2(dialog->notes->toPlainText().contains(QStringLiteral("was written")),
+             qPrintable(dialog->notes->toPlainText()));
+    dialog->close();
 }
 
 QTEST_MAIN(TestLabels)

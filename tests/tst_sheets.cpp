@@ -123,6 +123,74 @@ std::optional<QPointF> strayInk(const QImage& page, const Sheet& sheet, double p
     return std::nullopt;
 }
 
+// Zeros without end, as /dev/zero gives them, counting what was read.
+class Zeros : public QIODevice {
+  public:
+    Zeros() { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 given = 0;
+
+  protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        std::fill(data, data + size, '\0');
+        given += size;
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+
+// A label data folder of a few products, each with one fault or none; the
+// file that is cut short holds a good product.
+QString faultyCatalogueIn(const QTemporaryDir& dir)
+{
+    const auto write = [&](const char* name, const QByteArray& text) {
+        return testing::writeFile(dir.filePath(QLatin1String(name)), text);
+    };
+    const auto product = [](const char* part, const char* label, const char* layout) {
+        return QByteArray("<Template brand=\"Acme\" part=\"") + part +
+               "\" size=\"A4\" _description=\"Tags\">" + label + layout + "</Label-" +
+               (QByteArray(label).contains("round") ? "round" : "rectangle") + "></Template>\n";
+    };
+    const char* rect = "<Label-rectangle id=\"0\" width=\"70mm\" height=\"37mm\">";
+    const char* round = "<Label-round id=\"0\" radius=\"20mm\">";
+    const bool written =
+        write("paper-sizes.xml", "<Glabels-paper-sizes><Paper-size id=\"A4\" _name=\"A4\" width=\"210mm\" "
+                                 "height=\"297mm\"/></Glabels-paper-sizes>") &&
+        write("acme-templates.xml",
+              "<Glabels-templates>\n" +
+                  product("GOOD", rect,
+                          "<Layout nx=\"3\" ny=\"8\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>") +
+                  // Rounded in the data: 3 x 70.2 mm on a 210 mm page.
+                  product("ROUNDED", "<Label-rectangle id=\"0\" width=\"199\" height=\"105\">",
+                          "<Layout nx=\"3\" ny=\"8\" x0=\"0\" y0=\"0\" dx=\"199\" dy=\"105\"/>") +
+                  // A second row of labels 250 mm further down: off the page.
+                  product("OFF", rect,
+                          "<Layout nx=\"3\" ny=\"2\" x0=\"0\" y0=\"30mm\" dx=\"70mm\" dy=\"250mm\"/>") +
+                  product("OVERLAP", rect,
+                          "<Layout nx=\"3\" ny=\"2\" x0=\"0\" y0=\"0\" dx=\"60mm\" dy=\"37mm\"/>") +
+                  product("HUGE", rect,
+                          "<Layout nx=\"65536\" ny=\"65536\" x0=\"0\" y0=\"0\" dx=\"1mm\" dy=\"1mm\"/>") +
+                  product("NEGATIVE", QByteArray(rect) + "<Markup-margin size=\"-3mm\"/>",
+                          "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
+                  // Circles in staggered rows: their squares overlap, the labels do not.
+                  product("STAGGERED", round,
+                          "<Layout nx=\"2\" ny=\"1\" x0=\"10mm\" y0=\"10mm\" dx=\"50mm\" dy=\"0\"/>"
+                          "<Layout nx=\"2\" ny=\"1\" x0=\"35mm\" y0=\"45mm\" dx=\"50mm\" dy=\"0\"/>") +
+                  product("CIRCLES", round,
+                          "<Layout nx=\"2\" ny=\"1\" x0=\"10mm\" y0=\"10mm\" dx=\"30mm\" dy=\"0\"/>") +
+                  // Both sides of a card: one layout given twice.
+                  product("TWICE", rect,
+                          "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>"
+                          "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>") +
+                  "</Glabels-templates>\n") &&
+        write("cut-templates.xml", "<Glabels-templates>\n" +
+                                       product("CUT", rect, "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
+                                       "<Template brand=\"Acme\" part=\"CUT2\" size=\"A4\"><Label-rectangle "
+                                       "id=\"0\" width=\"70mm\"");
+    return written ? dir.path() : QString();
+}
+
 } // namespace
 
 class TestSheets : public QObject {
@@ -130,6 +198,7 @@ class TestSheets : public QObject {
 
   private slots:
     void notesOfOneKindAreSaidOnce();
+    void everyLabelANoteIsSaidOfIsCounted();
     void initTestCase();
 
     void productsAreFoundByTheirNames_data();
@@ -143,7 +212,7 @@ class TestSheets : public QObject {
     void everyLabelHoldsItsLineInOrder_data();
     void everyLabelHoldsItsLineInOrder();
     void printerModulesAreWholeDots();
-    void pdfModuleIsExactlyTheOneAsked();
+    void pdfModuleIsTheOneAskedInWholeDots();
     void labelsHoldTheSymbolAndItsQuietZonesOnly_data();
     void labelsHoldTheSymbolAndItsQuietZonesOnly();
     void fitting_data();
@@ -154,6 +223,9 @@ class TestSheets : public QObject {
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
     void pdfIsWholeOrAbsent();
+    void cancelledSheetLeavesNoFile();
+    void unwritableTargetIsFoundBeforeDrawing_data();
+    void unwritableTargetIsFoundBeforeDrawing();
     void deviceMarginsLeaveLabelsInPlace();
     void previewShowsOutlinesAtThePrintersSizes();
 
@@ -169,6 +241,11 @@ class TestSheets : public QObject {
     void labelSources();
     void csvColumnBeyondTheFile_data();
     void csvColumnBeyondTheFile();
+    void refusedRecordsKeepTheirPlace_data();
+    void refusedRecordsKeepTheirPlace();
+    void inputBeyondTheLimitsIsRefusedBeforeDrawing();
+    void faultyProductsAreNotSupported_data();
+    void faultyProductsAreNotSupported();
 };
 
 void TestSheets::initTestCase()
@@ -475,7 +552,7 @@ void TestSheets::printerModulesAreWholeDots()
         QCOMPARE(r % module, 0);
 }
 
-void TestSheets::pdfModuleIsExactlyTheOneAsked()
+void TestSheets::pdfModuleIsTheOneAskedInWholeDots()
 {
     const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
     Drawer drawer;
@@ -509,8 +586,10 @@ void TestSheets::pdfModuleIsExactlyTheOneAsked()
                 right = std::max(right, x);
             }
         const double widthMm = (right - left + 1) * 25.4 / 1200;
-        QVERIFY2(std::abs(widthMm - modules * asked) < 0.05,
-                 qPrintable(QStringLiteral("%1 mm wide, %2 expected").arg(widthMm).arg(modules * asked)));
+        // In whole dots of the printer the PDF is read back for, 600 dpi.
+        const double module = output::wholeDots(asked, 600) * 25.4 / 600;
+        QVERIFY2(std::abs(widthMm - modules * module) < 0.05,
+                 qPrintable(QStringLiteral("%1 mm wide, %2 expected").arg(widthMm).arg(modules * module)));
     }
 }
 
@@ -643,33 +722,33 @@ void TestSheets::fitting_data()
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QSize>("modules");
     QTest::addColumn<double>("asked");
-    QTest::addColumn<bool>("exact");
     QTest::addColumn<double>("moduleMm"); // 0: does not fit
     QTest::addColumn<bool>("warned");
     QTest::addColumn<int>("quiet"); // blank modules either side of the ink
     // 300 dpi: a dot is 0.0847 mm. Labels 50 x 20 mm, margin 1: 48 x 18 mm inside.
     const QString label = QStringLiteral("page=A4,label=50x20,grid=1x1,margin=1");
     QTest::newRow("largest whole dots, height bound")
-        << label << QSize(100, 40) << 0.0 << false << 5 * 25.4 / 300 << false << 0;
+        << label << QSize(100, 40) << 0.0 << 5 * 25.4 / 300 << false << 0;
     QTest::newRow("largest whole dots, width bound")
-        << label << QSize(300, 10) << 0.0 << false << 1 * 25.4 / 300 << true << 0;
-    QTest::newRow("asked, rounded to dots")
-        << label << QSize(100, 40) << 0.25 << false << 3 * 25.4 / 300 << false << 0;
-    QTest::newRow("asked exactly") << label << QSize(100, 40) << 0.25 << true << 0.25 << false << 0;
-    QTest::newRow("asked too large, largest instead")
-        << label << QSize(100, 40) << 1.0 << true << 5 * 25.4 / 300 << false << 0;
-    QTest::newRow("not even one dot") << label << QSize(1000, 10) << 0.0 << false << 0.0 << true << 0;
+        << label << QSize(300, 10) << 0.0 << 1 * 25.4 / 300 << true << 0;
+    QTest::newRow("asked, rounded down to dots")
+        << label << QSize(100, 40) << 0.25 << 3 * 25.4 / 300 << false << 0;
+    QTest::newRow("asked, rounded up to dots")
+        << label << QSize(100, 40) << 0.22 << 3 * 25.4 / 300 << false << 0;
+    // The module asked for is kept or the label stays empty: never a smaller symbol than measured for.
+    QTest::newRow("asked too large") << label << QSize(100, 40) << 1.0 << 0.0 << false << 0;
+    QTest::newRow("not even one dot") << label << QSize(1000, 10) << 0.0 << 0.0 << true << 0;
     // A round label of 40 mm, margin 2: a circle of 36 mm. A square symbol's
     // diagonal is the circle's: 36 / sqrt(2) = 25.46 mm for 50 modules.
     QTest::newRow("round: the corners stay in the circle")
-        << QStringLiteral("page=A4,label=40,grid=1x1,margin=2") << QSize(50, 50) << 0.0 << false
-        << 6 * 25.4 / 300 << false << 0;
+        << QStringLiteral("page=A4,label=40,grid=1x1,margin=2") << QSize(50, 50) << 0.0 << 6 * 25.4 / 300
+        << false << 0;
     // 44 x 14 mm inside a margin of 3. The ink fits its 44 mm at 5 dots a
     // module, but its quiet zones must stay on the 50 mm label: 4 dots. They
     // may lie in the margin, else it would be 3.
     QTest::newRow("quiet zones on the label, in its margin")
-        << QStringLiteral("page=A4,label=50x20,grid=1x1,margin=3") << QSize(100, 10) << 0.0 << false
-        << 4 * 25.4 / 300 << false << 20;
+        << QStringLiteral("page=A4,label=50x20,grid=1x1,margin=3") << QSize(100, 10) << 0.0 << 4 * 25.4 / 300
+        << false << 20;
 }
 
 void TestSheets::fitting()
@@ -677,13 +756,12 @@ void TestSheets::fitting()
     QFETCH(QString, spec);
     QFETCH(QSize, modules);
     QFETCH(double, asked);
-    QFETCH(bool, exact);
     QFETCH(double, moduleMm);
     QFETCH(bool, warned);
     QFETCH(int, quiet);
     const SheetResult made = makeSheet(*parseCustomSheet(spec).custom);
     QVERIFY2(made.ok(), qPrintable(made.error));
-    const Fit fit = fitSymbol(made.sheet, 0, modules, {}, QFont(), asked, 300, exact, quiet);
+    const Fit fit = fitSymbol(made.sheet, 0, modules, {}, QFont(), asked, 300, quiet);
     if (moduleMm == 0) {
         QVERIFY(!fit.ok());
         QVERIFY(fit.error.contains(QLatin1String("does not fit")));
@@ -711,8 +789,8 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped_data()
 {
     QTest::addColumn<int>("fate");
     QTest::addColumn<QList<int>>("itemsInSpots"); // -1 an empty label
-    QTest::newRow("empty") << int(BadLines::Empty) << QList<int>{0, -1, 2};
-    QTest::newRow("skip") << int(BadLines::Skip) << QList<int>{0, 2};
+    QTest::newRow("empty") << int(BadLines::Empty) << QList<int>{0, -1, -1, 3};
+    QTest::newRow("skip") << int(BadLines::Skip) << QList<int>{0, 3};
 }
 
 void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
@@ -727,19 +805,24 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
     };
     LayoutOptions options;
     options.badLines = BadLines(fate);
-    const SheetLayout layout(sheet, itemsOf({"501234567890", "50123X", "400638133393"}),
-                             {{7, QStringLiteral("Line 7 has no data.")}}, options, ean);
+    // Line 2 was refused while reading, line 3 cannot be drawn: both are bad lines alike.
+    std::vector<LabelItem> items = itemsOf({"501234567890", "", "50123X", "400638133393"});
+    items[1].refused = QStringLiteral("Line 2 has no data in column 2");
+    const SheetLayout layout(sheet, items, {{7, QStringLiteral("Line 7 has no data.")}}, options, ean);
     QList<int> placed;
     for (const Slot& slot : layout.slotsOnPage(0))
         placed << slot.item;
     QCOMPARE(placed, itemsInSpots);
-    // The source's bad line and the one that cannot be drawn, by line, each saying its fate.
-    QCOMPARE(int(layout.bad().size()), 2);
+    // The source's bad lines and the one that cannot be drawn, by line, each saying its fate.
+    const QLatin1String said(fate == int(BadLines::Empty) ? "; its label is left empty."
+                                                          : "; it is skipped.");
+    QCOMPARE(int(layout.bad().size()), 3);
     QCOMPARE(layout.bad()[0].line, 2);
-    QVERIFY(layout.bad()[0].message.startsWith(QLatin1String("Line 2: ")));
-    QVERIFY(layout.bad()[0].message.contains(fate == int(BadLines::Empty) ? QLatin1String("left empty")
-                                                                          : QLatin1String("skipped")));
-    QCOMPARE(layout.bad()[1].line, 7);
+    QCOMPARE(layout.bad()[0].message, QStringLiteral("Line 2 has no data in column 2") + said);
+    QCOMPARE(layout.bad()[1].line, 3);
+    QVERIFY(layout.bad()[1].message.startsWith(QLatin1String("Line 3: ")));
+    QVERIFY(layout.bad()[1].message.endsWith(said));
+    QCOMPARE(layout.bad()[2].line, 7);
     QCOMPARE(layout.labelCount(), 2);
 }
 
@@ -849,6 +932,80 @@ void TestSheets::pdfIsWholeOrAbsent()
     QVERIFY(kept.existed);
     QCOMPARE(testing::readAll(path), QByteArray("old"));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size() == 1);
+}
+
+void TestSheets::cancelledSheetLeavesNoFile()
+{
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("C"), 70)), {}, {}, drawer.drawer());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("old.pdf"));
+    QVERIFY(testing::writeFile(path, "old"));
+    // Cancelled once the first page is made: the rest are not.
+    QList<int> asked;
+    PaintOptions options;
+    options.progress = [&](int done, int pages) {
+        asked << done << pages;
+        return done < 1;
+    };
+    const PaintResult cancelled = writeSheetPdf(layout, options, path, false);
+    QVERIFY(cancelled.cancelled);
+    QVERIFY(!cancelled.ok());
+    QCOMPARE(asked, (QList<int>{0, 3, 1, 3}));
+    QCOMPARE(cancelled.labels, 30);
+    // The old file as it was, and no hidden file of the new one beside it.
+    QCOMPARE(testing::readAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.pdf"});
+    // Not cancelled, every page is asked about and the file replaced.
+    asked.clear();
+    options.progress = [&](int done, int pages) {
+        asked << done << pages;
+        return true;
+    };
+    const PaintResult whole = writeSheetPdf(layout, options, path, false);
+    QVERIFY2(whole.ok(), qPrintable(whole.error));
+    QCOMPARE(asked, (QList<int>{0, 3, 1, 3, 2, 3}));
+    QVERIFY(testing::readAll(path).startsWith("%PDF"));
+}
+
+void TestSheets::unwritableTargetIsFoundBeforeDrawing_data()
+{
+    QTest::addColumn<QString>("name"); // in a fresh folder
+    QTest::addColumn<bool>("keep");    // keep an existing file
+    QTest::addColumn<QString>("error"); // a part of it; empty for a kept file
+    QTest::newRow("a folder in the way") << "taken.pdf" << false << "a folder of that name is in the way";
+    QTest::newRow("no such folder") << "missing/labels.pdf" << false << "could not be written";
+    QTest::newRow("an existing file kept") << "old.pdf" << true << "";
+}
+
+void TestSheets::unwritableTargetIsFoundBeforeDrawing()
+{
+    // A sheet of thousands of labels took seconds to say it could not be put in place.
+    QFETCH(QString, name);
+    QFETCH(bool, keep);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("taken.pdf")));
+    QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("old.pdf")), "old"));
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    int drawn = 0;
+    const SymbolDrawer counting = [&](const QString& data) {
+        ++drawn;
+        return drawer.drawer()(data);
+    };
+    const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("U"), 40)), {}, {}, counting);
+    drawn = 0;
+    const PaintResult result =
+        writeSheetPdf(layout, {}, dir.filePath(name), false, {.keepExisting = keep});
+    QCOMPARE(drawn, 0);
+    QCOMPARE(result.existed, keep);
+    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    QCOMPARE(result.ok(), error.isEmpty());
+    QCOMPARE(testing::readAll(dir.filePath(QStringLiteral("old.pdf"))), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"old.pdf", "taken.pdf"}));
 }
 
 void TestSheets::deviceMarginsLeaveLabelsInPlace()
@@ -962,6 +1119,13 @@ void TestSheets::customSheets_data()
                               << "grid=COLUMNSxROWS" << 0 << QRectF();
     QTest::newRow("margin fills the label") << "page=A4,label=10x10,grid=1x1,margin=5"
                                             << "no room" << 0 << QRectF();
+    // Said plainly, not as a page of "0.00 x 0.00 mm" or of 300 digits.
+    QTest::newRow("page a million metres") << "page=1e9x1e9,label=70x37,grid=1x1"
+                                           << "The page is larger than 5000 mm" << 0 << QRectF();
+    QTest::newRow("page near the largest double") << "page=1e308x1e308,label=70x37,grid=1x1"
+                                                  << "The page is larger than 5000 mm" << 0 << QRectF();
+    QTest::newRow("length beyond a double") << "page=A4,label=1e308inx1,grid=1x1"
+                                            << "label=WIDTHxHEIGHT" << 0 << QRectF();
 }
 
 void TestSheets::customSheets()
@@ -1147,10 +1311,12 @@ void TestSheets::labelSources()
     QVERIFY2(source.ok(), qPrintable(source.error));
     QStringList got;
     for (const LabelItem& item : source.items)
-        got << QStringLiteral("%1:%2").arg(item.line).arg((QStringList{item.data} + item.caption).join(u'/'));
+        if (item.ok())
+            got << QStringLiteral("%1:%2").arg(item.line).arg(
+                (QStringList{item.data} + item.caption).join(u'/'));
     QCOMPARE(got.join(u';'), items);
     QStringList badLines;
-    for (const BadItem& b : source.bad)
+    for (const BadItem& b : source.bad())
         badLines << QString::number(b.line);
     QCOMPARE(badLines.join(u','), bad);
 }
@@ -1202,12 +1368,139 @@ void TestSheets::csvColumnBeyondTheFile()
     const LabelSource source = fromText(text, options);
     QCOMPARE(source.error, error);
     QStringList badLines;
-    for (const BadItem& b : source.bad)
+    for (const BadItem& b : source.bad())
         badLines << QString::number(b.line);
     QCOMPARE(badLines.join(u','), bad);
     // Refused, nothing of the file is used: no labels, no line's complaint.
     if (!error.isEmpty())
         QVERIFY(source.items.empty());
+}
+
+void TestSheets::refusedRecordsKeepTheirPlace_data()
+{
+    // A record is refused alone, for its own fault, and keeps its place.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("items"); // line:data, or line:- for a refused one, joined by ;
+    QTest::newRow("bad bytes after a good record")
+        << QByteArray("A1,one\nB2,two\n\xff,\nC3,three\n") << true << "1:one;2:two;3:-;4:three";
+    QTest::newRow("bad bytes on two lines of one quoted record")
+        << QByteArray("X,GOOD1\nX,\"BAD\xff\nMORE\xff\"\nX,GOOD3\n") << true << "1:GOOD1;2:-;4:GOOD3";
+    QTest::newRow("short and empty records")
+        << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << true << "1:1;2:-;3:3;4:-;5:5";
+    QTest::newRow("bad bytes in a line") << QByteArray("A\n\xc3\n\nC\n") << false << "1:A;2:-;4:C";
+    QTest::newRow("a line longer than a symbol takes")
+        << QByteArray("A\n") + QByteArray(output::kMaxDataLength + 1, 'x') + "\nC\n"
+        << false << "1:A;2:-;3:C";
+    QTest::newRow("a field as long as a symbol takes")
+        << QByteArray("A,") + QByteArray(output::kMaxDataLength, 'x') + "\n"
+        << true << "1:" + QString(output::kMaxDataLength, u'x');
+}
+
+void TestSheets::refusedRecordsKeepTheirPlace()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, csv);
+    QFETCH(QString, items);
+    SourceOptions options;
+    options.csv = csv;
+    options.column = output::CsvColumn{2, {}};
+    QBuffer input(&bytes);
+    input.open(QIODevice::ReadOnly);
+    const LabelSource source = fromDevice(input, options);
+    QVERIFY2(source.ok(), qPrintable(source.error));
+    QStringList got;
+    for (const LabelItem& item : source.items) {
+        got << QStringLiteral("%1:%2").arg(item.line).arg(item.ok() ? item.data : QStringLiteral("-"));
+        QCOMPARE(item.refused.startsWith(QStringLiteral("Line %1").arg(item.line)), !item.ok());
+    }
+    QCOMPARE(got.join(u';'), items);
+}
+
+void TestSheets::inputBeyondTheLimitsIsRefusedBeforeDrawing()
+{
+    // An endless device is read to the limit, not to the end of the memory.
+    Zeros zeros;
+    const LabelSource endless = fromDevice(zeros, {});
+    QVERIFY2(endless.error.contains(QLatin1String("larger than 64 MB")), qPrintable(endless.error));
+    QVERIFY(endless.items.empty());
+    QVERIFY(zeros.given <= kMostInputBytes + (1 << 20));
+
+    // One line more than a sheet takes.
+    QByteArray lines;
+    for (qsizetype i = 0; i <= kMostLabels; ++i)
+        lines += "L\n";
+    for (const bool csv : {false, true}) {
+        QBuffer input(&lines);
+        input.open(QIODevice::ReadOnly);
+        SourceOptions options;
+        options.csv = csv;
+        const LabelSource many = fromDevice(input, options);
+        QVERIFY2(many.error.contains(QLatin1String("more than 100000 lines")), qPrintable(many.error));
+        QVERIFY(many.items.empty());
+    }
+
+    // Lines times copies beyond the limit: nothing is drawn, nothing is held.
+    int drawn = 0;
+    Drawer drawer;
+    const SymbolDrawer counting = [&](const QString& data) {
+        ++drawn;
+        return drawer.drawer()(data);
+    };
+    LayoutOptions options;
+    options.copies = 100000;
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("C"), 2)), {}, options, counting);
+    QCOMPARE(layout.error(), QStringLiteral("200000 labels asked for: a sheet takes at most 100000."));
+    QCOMPARE(drawn, 0);
+    QCOMPARE(layout.pageCount(), 0);
+    options.copies = 50000;
+    const SheetLayout most(sheet, itemsOf(numbered(QStringLiteral("C"), 2)), {}, options, counting);
+    QCOMPARE(most.error(), QString());
+    QCOMPARE(most.labelCount(), 100000);
+}
+
+void TestSheets::faultyProductsAreNotSupported_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("why"); // a part of the reason; empty when supported
+    QTest::addColumn<int>("labels");  // on a page, when supported
+    QTest::newRow("good") << "GOOD" << "" << 24;
+    QTest::newRow("off by the data's rounding") << "ROUNDED" << "" << 24;
+    QTest::newRow("round labels staggered") << "STAGGERED" << "" << 4;
+    QTest::newRow("a layout given twice") << "TWICE" << "" << 6;
+    QTest::newRow("a row off the page") << "OFF" << "label 4 (row 2, column 1) runs off the 210 x 297 mm page" << 0;
+    QTest::newRow("labels overlapping") << "OVERLAP" << "labels 1 and 2 overlap" << 0;
+    QTest::newRow("round labels overlapping") << "CIRCLES" << "labels 1 and 2 overlap" << 0;
+    QTest::newRow("65536 x 65536 labels") << "HUGE" << "more than 10000 labels a sheet" << 0;
+    QTest::newRow("negative margin") << "NEGATIVE" << "margin is negative" << 0;
+}
+
+void TestSheets::faultyProductsAreNotSupported()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, why);
+    QFETCH(int, labels);
+    QTemporaryDir dir;
+    const QString folder = faultyCatalogueIn(dir);
+    QVERIFY(!folder.isEmpty());
+    QElapsedTimer clock;
+    clock.start();
+    const Catalogue faulty = Catalogue::load(folder);
+    QVERIFY(clock.elapsed() < 5000);
+    // The file cut short is named once and none of its products is taken.
+    QVERIFY2(faulty.error().contains(QLatin1String("cut-templates.xml")), qPrintable(faulty.error()));
+    QCOMPARE(faulty.error().count(u'\n'), 0);
+    QVERIFY(!faulty.find(QStringLiteral("Acme CUT")));
+    const Product* product = faulty.find(QStringLiteral("Acme ") + part);
+    QVERIFY(product);
+    QVERIFY2(product->unsupported.contains(why), qPrintable(product->unsupported));
+    QCOMPARE(product->supported(), why.isEmpty());
+    if (product->supported())
+        QCOMPARE(product->sheet.labelsPerPage(), labels);
+    else
+        QVERIFY(productLine(*product).contains(QLatin1String("(not supported: ")) &&
+                productLine(*product).contains(why));
 }
 
 void TestSheets::notesOfOneKindAreSaidOnce()
@@ -1223,6 +1516,28 @@ void TestSheets::notesOfOneKindAreSaidOnce()
                           QStringLiteral("Page 1, row 3, column 1 (line 7) and 1 other label: not read"),
                           QStringLiteral("Page 3, row 1, column 1 (line 61): blank")}));
     QVERIFY(sheets::groupedNotes({}).isEmpty());
+}
+
+void TestSheets::everyLabelANoteIsSaidOfIsCounted()
+{
+    // Copies of one line on three pages, each too small to read reliably:
+    // the note counts all of them, not one a page.
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    LayoutOptions options;
+    options.copies = 70;
+    const SheetLayout layout(sheet,
+                             itemsOf({QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJ")}), {},
+                             options, drawer.drawer());
+    QCOMPARE(layout.pageCount(), 3);
+    const SheetPdf pdf = sheetPdf(layout, {});
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    const QStringList said = groupedNotes(pdf.result.warnings);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(
+        said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
+                                              "symbol fits only at a module of")),
+        qPrintable(said.front()));
 }
 
 QTEST_MAIN(TestSheets)

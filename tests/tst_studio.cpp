@@ -782,6 +782,7 @@ void TestStudio::printLabelsDrawsTheChosenSymbology()
     // The symbol on view is offered; its labels are this window's symbology,
     // which only a Data Matrix read-back of the data accepts.
     QVERIFY(dialog->fromCurrent->isEnabled() && dialog->fromCurrent->isChecked());
+    QCOMPARE(dialog->symbologyText->text(), QStringLiteral("Labels of Data Matrix"));
     QVERIFY(dialog->selectProduct(QStringLiteral("Avery 5160")));
     dialog->copies->setValue(3);
     const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("studio-labels.pdf"));
