@@ -1,5 +1,7 @@
 #include "jobs/Symbologies.h"
 
+#include "jobs/EditDistance.h"
+
 #include <algorithm>
 #include <ranges>
 #include <vector>
@@ -43,29 +45,6 @@ const zintsym::Kind* libraryKindNamed(QStringView name)
         return nullptr;
     return zintsym::kindNamed(name);
 }
-
-namespace {
-
-// Letters to change, add or take away to make one name the other.
-int editDistance(QStringView a, QStringView b)
-{
-    std::vector<int> row(size_t(b.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int up = row[size_t(j)];
-            row[size_t(j)] =
-                std::min({up + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row.back();
-}
-
-} // namespace
 
 QStringList closestSymbologyNames(QStringView name, int count)
 {

@@ -1,5 +1,7 @@
 #include "sheets/Catalogue.h"
 
+#include "jobs/EditDistance.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -236,24 +238,6 @@ void dropRepeatedSpots(Sheet& sheet)
     sheet.spots = std::move(kept);
 }
 
-int editDistance(QStringView a, QStringView b)
-{
-    std::vector<int> row(size_t(b.size()) + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int up = row[size_t(j)];
-            row[size_t(j)] =
-                std::min({up + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row.back();
-}
-
 } // namespace
 
 QString Catalogue::defaultFolder()
@@ -375,9 +359,9 @@ QStringList Catalogue::closest(QStringView name, int count) const
     scored.reserve(m_products.size());
     for (const Product& product : m_products) {
         const QString k = key(product.name());
-        int distance = editDistance(wanted, k);
+        int distance = output::editDistance(wanted, k);
         // A part named without its brand, or a brand's other parts.
-        distance = std::min(distance, editDistance(wanted, key(product.part)) + 1);
+        distance = std::min(distance, output::editDistance(wanted, key(product.part)) + 1);
         scored.emplace_back(distance, &product);
     }
     std::stable_sort(scored.begin(), scored.end(),
