@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <span>
 
 namespace draw {
 
@@ -20,13 +22,48 @@ struct Column {
     int bottom;
     int count;
     int x;
+    double topEdge; // exact, where a bar lies between pixels
+    double footEdge;
 };
+
+std::optional<Column> uprightBar(const Ops& ops, const Ops::Polygon& polygon)
+{
+    if (polygon.count != 4 || qGray(polygon.colour) >= 128 || qAlpha(polygon.colour) == 0)
+        return std::nullopt;
+    const auto corners = std::span(ops.points).subspan(size_t(polygon.first), 4);
+    double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (const QPointF& c : corners) {
+        left = std::min(left, c.x());
+        right = std::max(right, c.x());
+        top = std::min(top, c.y());
+        bottom = std::max(bottom, c.y());
+    }
+    // Only a rectangle standing upright: each corner on its bounding box's corners.
+    for (const QPointF& c : corners)
+        if ((c.x() != left && c.x() != right) || (c.y() != top && c.y() != bottom))
+            return std::nullopt;
+    const int x = int(std::lround(left));
+    const int count = int(std::lround(right)) - x;
+    const int y1 = int(std::floor(top));
+    const int y2 = int(std::ceil(bottom)) - 1;
+    if (count <= 0 || y2 < y1)
+        return std::nullopt;
+    return Column{y1, y2, count, x, top, bottom};
+}
 
 void collectColumns(const Recording& recording, std::vector<Column>& columns)
 {
     if (recording.picture)
         collectColumns(*recording.picture, columns);
     for (const Ops::Op& op : recording.ops.list) {
+        // A bar whose top or foot lies between pixels (a postal bar, or any
+        // bar of libzint's vector layout set below its text) is an upright
+        // rectangle of four corners: its rows are the pixels it touches.
+        if (const auto* polygon = std::get_if<Ops::Polygon>(&op)) {
+            if (const std::optional<Column> bar = uprightBar(recording.ops, *polygon))
+                columns.push_back(*bar);
+            continue;
+        }
         const auto* line = std::get_if<Ops::Line>(&op);
         if (!line || !isColumn(*line))
             continue;
@@ -34,7 +71,9 @@ void collectColumns(const Recording& recording, std::vector<Column>& columns)
         if (qGray(line->colour) >= 128 || qAlpha(line->colour) == 0)
             continue;
         const QLine& l = line->line;
-        columns.push_back({std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2()), line->count, l.x1()});
+        const int top = std::min(l.y1(), l.y2());
+        const int bottom = std::max(l.y1(), l.y2());
+        columns.push_back({top, bottom, line->count, l.x1(), double(top), double(bottom + 1)});
     }
 }
 
@@ -55,8 +94,8 @@ class Mapping {
         const int k = m_r.unitsPerPixel;
         if (!m_stretch)
             return recorded * k;
-        const double top = m_r.bars.top;
-        const double foot = m_r.bars.bottom + 1;
+        const double top = m_r.bars.exactTop();
+        const double foot = m_r.bars.exactFoot();
         if (recorded <= top)
             return recorded * k;
         if (recorded >= foot)
@@ -230,7 +269,17 @@ BarRows barRows(const Recording& recording)
         left = std::min(left, c.x);
         right = std::max(right, c.x + c.count - 1);
     }
-    return {top, foot, std::max(rows, 1), left, right};
+    // Bars set between pixels keep their exact edges, so the height asked is
+    // the height drawn and not the pixels they touch.
+    double topEdge = top + 1.0;
+    double footEdge = foot;
+    for (const Column& c : columns) {
+        if (c.top == top)
+            topEdge = std::min(topEdge, c.topEdge);
+        if (c.bottom == foot)
+            footEdge = std::max(footEdge, c.footEdge);
+    }
+    return {top, foot, std::max(rows, 1), left, right, topEdge, footEdge};
 }
 
 QSize reshapedSize(QSize recorded, const Reshape& r)
@@ -238,7 +287,7 @@ QSize reshapedSize(QSize recorded, const Reshape& r)
     const int k = r.unitsPerPixel;
     int height = recorded.height() * k;
     if (r.barUnits > 0 && !r.bars.empty())
-        height += r.barUnits - r.bars.height() * k;
+        height += r.barUnits - int(std::lround(r.bars.span() * k));
     const QSize size(recorded.width() * k, std::max(height, 1));
     return r.quarterTurns % 2 ? size.transposed() : size;
 }

@@ -16,8 +16,17 @@ struct BarRows {
     // The bars' extent across, first bar's left to last bar's right, inclusive.
     int left = 0;
     int right = -1;
+    // The bars' exact top and foot, where they lie between pixels (libzint's
+    // layout sets some bars a fraction of a module off the grid); 0 and 0 for
+    // the rows' own edges.
+    double topEdge = 0;
+    double footEdge = 0;
     bool empty() const { return bottom < top; }
     int height() const { return bottom - top + 1; }
+    double exactTop() const { return footEdge > topEdge ? topEdge : double(top); }
+    double exactFoot() const { return footEdge > topEdge ? footEdge : double(bottom + 1); }
+    // The recorded pixels a bar height replaces: what the stretch maps onto it.
+    double span() const { return exactFoot() - exactTop(); }
 };
 
 // Where the bars of a recording lie: from the highest bar's top to the foot

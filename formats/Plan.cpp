@@ -49,7 +49,9 @@ QString checkModule(double moduleMm)
 {
     // Written so that NaN fails too.
     if (!(moduleMm >= kMinModuleMm && moduleMm <= kMaxModuleMm))
-        return QStringLiteral("The module width must be between %1 and %2 mm.").arg(kMinModuleMm).arg(kMaxModuleMm);
+        return QStringLiteral("The module width must be between %1 and %2 mm.")
+            .arg(kMinModuleMm)
+            .arg(kMaxModuleMm);
     return {};
 }
 
@@ -96,7 +98,7 @@ Across across(QSize surfacePixels, const Shape& shape, draw::BarRows bars)
     if (shape.rotation % 180 == 0)
         return {surfacePixels.width(), 0};
     if (shape.barHeightMm > 0)
-        return {surfacePixels.height() - bars.height(), barsMm(shape, bars)};
+        return {int(std::lround(surfacePixels.height() - bars.span())), barsMm(shape, bars)};
     return {surfacePixels.height(), 0};
 }
 
@@ -193,7 +195,9 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
         return result;
     }
     if (settings.dpi < kMinDpi || settings.dpi > kMaxDpi)
-        return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.").arg(kMinDpi).arg(kMaxDpi)};
+        return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.")
+                    .arg(kMinDpi)
+                    .arg(kMaxDpi)};
     result.pixelsPerModule = widthDots > 0 ? widthDots : wholeDots(settings.moduleMm, settings.dpi);
     result.moduleMm = result.pixelsPerModule * kMmPerInch / settings.dpi;
     qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
@@ -204,7 +208,7 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
         if (tall) {
             const int rowUnits = std::max(1, int(std::lround(shape.barHeightMm * settings.dpi / kMmPerInch)));
             result.reshape.barUnits = shape.perRow ? rowUnits * bars.rows : rowUnits;
-            height += result.reshape.barUnits - qint64(bars.height()) * result.pixelsPerModule;
+            height += result.reshape.barUnits - std::llround(bars.span() * result.pixelsPerModule);
         }
         if (result.reshape.quarterTurns % 2)
             std::swap(width, height);

@@ -105,6 +105,8 @@ class TestZint : public QObject {
     void postalBarsAtTheirHeights();
     void digitsInsideThePicture_data();
     void digitsInsideThePicture();
+    void libraryBarsTakeTheHeightAsked_data();
+    void libraryBarsTakeTheHeightAsked();
     void badDataRefusedPlainly_data();
     void badDataRefusedPlainly();
     void retailRefusedInOneWording_data();
@@ -577,6 +579,37 @@ std::set<int> runHeights(const QImage& image)
         }
     }
     return heights;
+}
+
+void TestZint::libraryBarsTakeTheHeightAsked_data()
+{
+    // Kinds whose bars libzint's layout sets between whole modules (below
+    // their text, or at a postal code's fractional heights) as well as on them.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("GS1-128") << "gs1-128" << "[01]09501101530003";
+    QTest::newRow("Code 93") << "code93" << "ABC-123";
+    QTest::newRow("POSTNET") << "postnet" << "12345678901";
+    QTest::newRow("Australia Post") << "auspost" << "12345678";
+}
+
+void TestZint::libraryBarsTakeTheHeightAsked()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    const Kind& k = kind(qPrintable(name));
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult drawn = output::drawSymbol(surfaces, k, data, {});
+    QVERIFY2(drawn.ok(), qPrintable(drawn.message));
+    output::ExportSettings settings = atPixels(3);
+    settings.shape.barHeightMm = 12;
+    const output::Rendered picture = output::render(surfaces.picSymbol(), settings);
+    QVERIFY2(picture.ok(), qPrintable(picture.error));
+    // The tallest bar is the height asked, to the dot its edges round to.
+    const std::set<int> heights = runHeights(picture.image);
+    QVERIFY(!heights.empty());
+    const int dots = int(std::lround(12 * 300 / 25.4));
+    QVERIFY2(std::abs(*heights.rbegin() - dots) <= 1, qPrintable(QString::number(*heights.rbegin())));
 }
 
 void TestZint::postalBarsAtTheirHeights_data()
