@@ -340,7 +340,7 @@ QImage asScanned(const QImage& grey, int factor)
 // How a format is looked for beyond the defaults.
 struct Reading {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
-    bool addons = false;    // EAN/UPC add-ons read and appended
+    bool addons = false; // EAN/UPC add-ons read and appended
     bool fullAscii = false; // Code 39's shift pairs read as the ASCII they stand for
 };
 
