@@ -428,12 +428,14 @@ void TestVerify::turnedReadQuickly_data()
     QTest::addColumn<QString>("kind"); // empty: the window's own Code 128
     QTest::addColumn<int>("rotation");
     QTest::addColumn<bool>("otherData");
-    for (const char* kind : {"", "code128b", "code39", "ean13", "itf"})
+    for (const char* kind : {"", "code128b", "code39", "ean13", "itf", "qr", "datamatrix", "pdf417"})
         for (int rotation : {0, 90, 180, 270})
             QTest::addRow("%s %d", *kind ? kind : "Code 128", rotation)
                 << QString::fromLatin1(kind) << rotation << false;
     for (int rotation : {90, 180, 270})
         QTest::addRow("Code 128 %d, other data", rotation) << QString() << rotation << true;
+    for (int rotation : {90, 180, 270})
+        QTest::addRow("qr %d, other data", rotation) << QStringLiteral("qr") << rotation << true;
 }
 
 void TestVerify::turnedReadQuickly()
@@ -446,8 +448,10 @@ void TestVerify::turnedReadQuickly()
     settings.dpi = 200;
     settings.shape.rotation = rotation;
     // Short bars, as a spine label has them, so that a quarter turn makes the
-    // picture tall; EAN-13 keeps the height its standard gives it.
-    settings.shape.barHeightMm = kind == u"ean13" ? 0 : 10;
+    // picture tall; EAN-13 keeps the height its standard gives it, and a
+    // matrix symbol has no bars.
+    const bool linear = kind.isEmpty() || kind == u"code128b" || kind == u"code39" || kind == u"itf";
+    settings.shape.barHeightMm = linear ? 10 : 0;
     draw::Surface surface =
         output::makeSurface(kind.isEmpty() ? output::SurfaceId::Picture1 : output::SurfaceId::picSymbol);
     QString data = kind == u"ean13" ? QStringLiteral("501234567890")
@@ -467,7 +471,8 @@ void TestVerify::turnedReadQuickly()
     const output::Rendered rendered = output::render(surface, settings);
     QVERIFY2(rendered.ok(), qPrintable(rendered.error));
     const QImage& image = rendered.image;
-    QCOMPARE(image.width() > image.height(), rotation % 180 == 0);
+    if (linear)
+        QCOMPARE(image.width() > image.height(), rotation % 180 == 0);
     const QString expected = otherData ? QStringLiteral("TURN-43") : data;
     const quint64 before = verify::closerLooks();
     const verify::Verdict verdict = library

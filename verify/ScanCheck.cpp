@@ -1,5 +1,7 @@
 #include "verify/ScanCheck.h"
 
+#include <QTransform>
+
 #include <ZXing/ReadBarcode.h>
 
 #ifdef __SSE2__
@@ -637,9 +639,18 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
     // A threshold fixed at the middle grey splits even two close greys
     // cleanly, which no scanner does: a picture that print-quality grading
     // would fail for its contrast is left to the closer look.
-    if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
-        readPure(reading, grey) == expected)
-        return {expected};
+    if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast) {
+        if (readPure(reading, grey) == expected)
+            return {expected};
+        // The decoder measures a pure symbol from its upright corners: an
+        // export turned to fit its space is turned back, half a turn first
+        // as it keeps the picture's shape. A line across the bars already
+        // read a turned linear symbol.
+        if (!isLinear(reading.format))
+            for (int degrees : {180, 90, 270})
+                if (readPure(reading, grey.transformed(QTransform().rotate(degrees))) == expected)
+                    return {expected};
+    }
     return {readAsScanned(reading, std::move(grey))};
 }
 
