@@ -428,14 +428,19 @@ void TestVerify::turnedReadQuickly_data()
     QTest::addColumn<QString>("kind"); // empty: the window's own Code 128
     QTest::addColumn<int>("rotation");
     QTest::addColumn<bool>("otherData");
+    QTest::addColumn<int>("pixels"); // a module
     for (const char* kind : {"", "code128b", "code39", "ean13", "itf", "qr", "datamatrix", "pdf417"})
         for (int rotation : {0, 90, 180, 270})
             QTest::addRow("%s %d", *kind ? kind : "Code 128", rotation)
-                << QString::fromLatin1(kind) << rotation << false;
+                << QString::fromLatin1(kind) << rotation << false << 2;
+    // At a pixel a module a turned QR Code once stopped the program in the
+    // decoder's pure read.
+    for (int rotation : {0, 90, 180, 270})
+        QTest::addRow("qr %d at 1 px", rotation) << QStringLiteral("qr") << rotation << false << 1;
     for (int rotation : {90, 180, 270})
-        QTest::addRow("Code 128 %d, other data", rotation) << QString() << rotation << true;
+        QTest::addRow("Code 128 %d, other data", rotation) << QString() << rotation << true << 2;
     for (int rotation : {90, 180, 270})
-        QTest::addRow("qr %d, other data", rotation) << QStringLiteral("qr") << rotation << true;
+        QTest::addRow("qr %d, other data", rotation) << QStringLiteral("qr") << rotation << true << 1;
 }
 
 void TestVerify::turnedReadQuickly()
@@ -443,9 +448,10 @@ void TestVerify::turnedReadQuickly()
     QFETCH(QString, kind);
     QFETCH(int, rotation);
     QFETCH(bool, otherData);
+    QFETCH(int, pixels);
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
-    settings.dpi = 200;
+    settings.dpi = 100 * pixels;
     settings.shape.rotation = rotation;
     // Short bars, as a spine label has them, so that a quarter turn makes the
     // picture tall; EAN-13 keeps the height its standard gives it, and a
@@ -456,7 +462,9 @@ void TestVerify::turnedReadQuickly()
         output::makeSurface(kind.isEmpty() ? output::SurfaceId::Picture1 : output::SurfaceId::picSymbol);
     QString data = kind == u"ean13" ? QStringLiteral("501234567890")
                    : kind == u"itf" ? QStringLiteral("12345678")
-                                    : QStringLiteral("TURN-42");
+                   // Data whose QR Code, turned, once stopped the program.
+                   : kind == u"qr" && pixels == 1 ? QStringLiteral("1XG3UF8F1--53")
+                                                  : QStringLiteral("TURN-42");
     std::optional<verify::LibrarySymbology> library;
     if (kind.isEmpty()) {
         linear::DrawCode128(surface, data, {});

@@ -499,6 +499,66 @@ RowRead readRow(const Reading& reading, const QImage& image, const QString& expe
     return {};
 }
 
+// Whether a corner of a QR Code's box of dark pixels holds a finder pattern:
+// seven modules of dark along both edges from the corner, a light ring inside
+// and a dark centre. `dx` and `dy` point from the corner into the symbol.
+bool finderAt(const QImage& grey, const QRect& box, int dx, int dy)
+{
+    constexpr uchar kThreshold = 128;
+    const int cx = dx > 0 ? box.left() : box.right();
+    const int cy = dy > 0 ? box.top() : box.bottom();
+    const auto dark = [&](int x, int y) {
+        return box.contains(x, y) && grey.constScanLine(y)[x] < kThreshold;
+    };
+    int across = 0;
+    while (dark(cx + dx * across, cy))
+        ++across;
+    int down = 0;
+    while (dark(cx, cy + dy * down))
+        ++down;
+    if (across < 7 || across != down)
+        return false;
+    const double module = across / 7.0;
+    const auto at = [&](double i, double j) {
+        return dark(cx + dx * int(i * module), cy + dy * int(j * module));
+    };
+    return !at(1.5, 1.5) && !at(1.5, 3.5) && !at(3.5, 1.5) && at(3.5, 3.5) && at(0.5, 6.5) && at(6.5, 0.5);
+}
+
+// The quarter turns clockwise that bring a QR Code's finder patterns to the
+// top left, top right and bottom left, where the decoder's pure read measures
+// them from; nothing when no turn does. That read stops the program on a
+// symbol turned otherwise (ZXing-cpp 1.4 asserts), so it is never given one.
+std::optional<int> qrTurnsToUpright(const QImage& grey)
+{
+    constexpr uchar kThreshold = 128;
+    int left = grey.width(), right = -1, top = grey.height(), bottom = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (row[x] < kThreshold) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return std::nullopt;
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    // Clockwise from the top left: which corners hold a finder.
+    const std::array<bool, 4> finder = {finderAt(grey, box, 1, 1), finderAt(grey, box, -1, 1),
+                                        finderAt(grey, box, -1, -1), finderAt(grey, box, 1, -1)};
+    for (int turns = 0; turns < 4; ++turns) {
+        // Turned `turns` quarters clockwise, the corner at `i` comes from
+        // the one `turns` places before it.
+        const auto holds = [&](int i) { return finder[size_t((i - turns + 4) % 4)]; };
+        if (holds(0) && holds(1) && !holds(2) && holds(3))
+            return turns;
+    }
+    return std::nullopt;
+}
+
 // The picture as drawn, read at its own scale; modules under two pixels are
 // enlarged first, while that stays within a budget.
 QString readPure(const Reading& reading, const QImage& grey)
@@ -639,7 +699,14 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
     // A threshold fixed at the middle grey splits even two close greys
     // cleanly, which no scanner does: a picture that print-quality grading
     // would fail for its contrast is left to the closer look.
-    if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast) {
+    if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
+        reading.format == ZXing::BarcodeFormat::QRCode) {
+        if (const std::optional<int> turns = qrTurnsToUpright(grey)) {
+            const QImage upright = *turns ? grey.transformed(QTransform().rotate(90.0 * *turns)) : grey;
+            if (readPure(reading, upright) == expected)
+                return {expected};
+        }
+    } else if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast) {
         if (readPure(reading, grey) == expected)
             return {expected};
         // The decoder measures a pure symbol from its upright corners: an
