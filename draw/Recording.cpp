@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace draw {
 
@@ -21,6 +23,29 @@ QRectF boundsOf(std::span<const QPointF> corners)
         bottom = std::max(bottom, p.y());
     }
     return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The rectangle a polygon is when its sides are upright and level.
+std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return std::nullopt;
+    }
+    return QRectF(corners[0], corners[2]).normalized();
+}
+
+// Whether the painter keeps upright rectangles upright: scaled, moved or
+// turned by quarter turns, not sheared or turned otherwise.
+bool keepsRectanglesUpright(const QTransform& t)
+{
+    if (t.type() == QTransform::TxProject)
+        return false;
+    return (t.m12() == 0 && t.m21() == 0) || (t.m11() == 0 && t.m22() == 0);
 }
 
 bool isColumn(const Ops::Line& line)
@@ -88,7 +113,8 @@ void replayOps(ReplayTarget& target, const Ops& recorded, const QRect& area, con
             if (colour.alpha() != 0)
                 target.text(op->topLeft, text.text, recorded.font(text), colour);
         } else if (const auto* polygon = std::get_if<Ops::Polygon>(&ops[i])) {
-            const std::span<const QPointF> corners(recorded.points.data() + polygon->first, size_t(polygon->count));
+            const std::span<const QPointF> corners(recorded.points.data() + polygon->first,
+                                                   size_t(polygon->count));
             const QColor colour = recoloured(recolour, polygon->colour);
             if (colour.alpha() != 0 && boundsOf(corners).intersects(QRectF(area)))
                 target.polygon(corners, colour);
@@ -108,7 +134,15 @@ PainterTarget::PainterTarget(QPainter& painter) : m_painter(painter) {}
 
 void PainterTarget::fill(const QRect& rect, const QColor& colour)
 {
+    // A bar's edge between device pixels is given to one side, never blended:
+    // at a scale of a pixel and a half a smoothed edge is a grey module.
+    if (!m_painter.testRenderHint(QPainter::Antialiasing)) {
+        m_painter.fillRect(rect, colour);
+        return;
+    }
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.fillRect(rect, colour);
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void PainterTarget::line(const QLine& line, const QColor& colour, int width)
@@ -151,8 +185,27 @@ void PainterTarget::image(const QImage& image)
 
 void PainterTarget::polygon(std::span<const QPointF> corners, const QColor& colour)
 {
-    // Shapes between pixels are smoothed: at a few pixels a module a jagged
-    // hexagon is no longer one.
+    // A rectangle between modules (a postal bar of its standard's height) is
+    // rounded to whole device pixels, in ink: smoothed, its top and foot would
+    // be rows of grey that no bar of the symbol has.
+    const QTransform toDevice = m_painter.deviceTransform();
+    const std::optional<QRectF> rectangle = uprightRectangle(corners);
+    if (rectangle && keepsRectanglesUpright(toDevice)) {
+        const QRectF device = toDevice.mapRect(*rectangle);
+        const QRectF pixels(QPointF(std::round(device.left()), std::round(device.top())),
+                            QPointF(std::round(device.right()), std::round(device.bottom())));
+        if (pixels.isEmpty())
+            return;
+        // Filled where it is, so that a device's own pixel ratio still applies;
+        // without smoothing, exactly the pixels whose centres it holds.
+        const bool smooth = m_painter.testRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::Antialiasing, false);
+        m_painter.fillRect(toDevice.inverted().mapRect(pixels), colour);
+        m_painter.setRenderHint(QPainter::Antialiasing, smooth);
+        return;
+    }
+    // Other shapes between pixels are smoothed: at a few pixels a module a
+    // jagged hexagon is no longer one.
     m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     m_painter.setPen(Qt::NoPen);

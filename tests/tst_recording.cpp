@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
+
 using draw::Surface;
 
 namespace {
@@ -38,6 +40,8 @@ class TestRecording : public QObject {
     void initTestCase() { output::ensureTahoma(); }
     void wholeBarsMatchLineByLine_data();
     void wholeBarsMatchLineByLine();
+    void barsCrispUnderASmoothingPainter_data();
+    void barsCrispUnderASmoothingPainter();
     void glyphsFollowFontAndText();
     void reshapedPictureIsTheTurnedOne_data();
     void reshapedPictureIsTheTurnedOne();
@@ -83,6 +87,49 @@ void TestRecording::wholeBarsMatchLineByLine()
         for (int sub = 0; sub < 3; ++sub)
             QCOMPARE(testing::isDark(big.pixel(column * 3 + sub, 30)),
                      testing::isDark(small.pixel(column, 10)));
+}
+
+// The window, print and sheets scale a picture by any factor with a painter
+// that smooths: a bar's edge between device pixels goes to one side, never
+// grey, while the label's glyphs stay smoothed.
+void TestRecording::barsCrispUnderASmoothingPainter_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2.25") << 2.25;
+}
+
+void TestRecording::barsCrispUnderASmoothingPainter()
+{
+    QFETCH(double, scale);
+    Surface s = makeSurface();
+    double at = 20;
+    for (int width : {3, 1, 1, 2, 4, 1, 2}) {
+        s.Lines(at, 1, 50, width);
+        at += 2 * width;
+    }
+    s.setCurrentY(52);
+    s.Print(QStringLiteral("Label 123"));
+    const int width = s.imageWidth();
+    const int height = s.pixels().height();
+    QImage image(int(std::ceil(width * scale)), int(std::ceil(height * scale)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    s.replay(painter, QRect(0, 0, width, height));
+    painter.end();
+    const auto colours = [&image](const QRect& area) {
+        QSet<QRgb> found;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                found.insert(image.pixel(x, y));
+        return found;
+    };
+    const QRect bars = QRectF(QPointF(0, 0), QPointF(at * scale, 51 * scale)).toAlignedRect();
+    QCOMPARE(colours(bars), (QSet<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    const QRect label = QRect(0, int(52 * scale), image.width(), image.height() - int(52 * scale));
+    QVERIFY(colours(label).size() > 2);
 }
 
 void TestRecording::glyphsFollowFontAndText()

@@ -125,6 +125,8 @@ class TestVerify : public QObject {
     void readAsDrawn();
     void colourPictures_data();
     void colourPictures();
+    void turnedReadQuickly_data();
+    void turnedReadQuickly();
     void longCode128_data();
     void longCode128();
     void latestOnly_data();
@@ -416,6 +418,84 @@ void TestVerify::colourPictures()
     const verify::Verdict verdict =
         verify::check(Symbology::Code128, image, {.expected = QStringLiteral("Colour")});
     QCOMPARE(verdict.outcome, Outcome::Read);
+}
+
+// An export turned to fit its space is confirmed by one line across its bars,
+// as an upright one is, without the decoder's harder search; a turned picture
+// of other data still gets that search and its verdict.
+void TestVerify::turnedReadQuickly_data()
+{
+    QTest::addColumn<QString>("kind"); // empty: the window's own Code 128
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("otherData");
+    QTest::addColumn<int>("pixels"); // a module
+    for (const char* kind : {"", "code128b", "code39", "ean13", "itf", "qr", "datamatrix", "pdf417"})
+        for (int rotation : {0, 90, 180, 270})
+            QTest::addRow("%s %d", *kind ? kind : "Code 128", rotation)
+                << QString::fromLatin1(kind) << rotation << false << 2;
+    // At a pixel a module a turned QR Code once stopped the program in the
+    // decoder's pure read.
+    for (int rotation : {0, 90, 180, 270})
+        QTest::addRow("qr %d at 1 px", rotation) << QStringLiteral("qr") << rotation << false << 1;
+    for (int rotation : {90, 180, 270})
+        QTest::addRow("Code 128 %d, other data", rotation) << QString() << rotation << true << 2;
+    for (int rotation : {90, 180, 270})
+        QTest::addRow("qr %d, other data", rotation) << QStringLiteral("qr") << rotation << true << 1;
+}
+
+void TestVerify::turnedReadQuickly()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, rotation);
+    QFETCH(bool, otherData);
+    QFETCH(int, pixels);
+    output::ExportSettings settings;
+    settings.moduleMm = 0.254;
+    settings.dpi = 100 * pixels;
+    settings.shape.rotation = rotation;
+    // Short bars, as a spine label has them, so that a quarter turn makes the
+    // picture tall; EAN-13 keeps the height its standard gives it, and a
+    // matrix symbol has no bars.
+    const bool linear = kind.isEmpty() || kind == u"code128b" || kind == u"code39" || kind == u"itf";
+    settings.shape.barHeightMm = linear ? 10 : 0;
+    draw::Surface surface =
+        output::makeSurface(kind.isEmpty() ? output::SurfaceId::Picture1 : output::SurfaceId::picSymbol);
+    QString data = kind == u"ean13" ? QStringLiteral("501234567890")
+                   : kind == u"itf" ? QStringLiteral("12345678")
+                   // Data whose QR Code, turned, once stopped the program.
+                   : kind == u"qr" && pixels == 1 ? QStringLiteral("1XG3UF8F1--53")
+                                                  : QStringLiteral("TURN-42");
+    std::optional<verify::LibrarySymbology> library;
+    if (kind.isEmpty()) {
+        linear::DrawCode128(surface, data, {});
+    } else {
+        const zintsym::Kind* found = zintsym::kindNamed(kind);
+        QVERIFY(found);
+        const zintsym::Drawn drawn = zintsym::draw(surface, *found, data, {});
+        QVERIFY2(drawn.ok(), qPrintable(drawn.error));
+        data = drawn.reading;
+        library = verify::LibrarySymbology{found->decoder, QString::fromUtf8(found->title)};
+    }
+    const output::Rendered rendered = output::render(surface, settings);
+    QVERIFY2(rendered.ok(), qPrintable(rendered.error));
+    const QImage& image = rendered.image;
+    if (linear)
+        QCOMPARE(image.width() > image.height(), rotation % 180 == 0);
+    const QString expected = otherData ? QStringLiteral("TURN-43") : data;
+    const quint64 before = verify::closerLooks();
+    const verify::Verdict verdict = library
+                                        ? verify::check(*library, image, {.expected = expected})
+                                        : verify::check(Symbology::Code128, image, {.expected = expected});
+    const quint64 looks = verify::closerLooks() - before;
+    if (otherData) {
+        QCOMPARE(verdict.outcome, Outcome::Misread);
+        QCOMPARE(verdict.text, data);
+        QCOMPARE(looks, quint64(1));
+    } else {
+        QCOMPARE(verdict.outcome, Outcome::Read);
+        QCOMPARE(verdict.text, data);
+        QCOMPARE(looks, quint64(0));
+    }
 }
 
 // A very long Code 128 is read from one row. Past what the decoder can add up

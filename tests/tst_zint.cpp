@@ -103,6 +103,8 @@ class TestZint : public QObject {
     void ultracodeInItsColours();
     void postalBarsAtTheirHeights_data();
     void postalBarsAtTheirHeights();
+    void postalBarsCrispWhereverScaled_data();
+    void postalBarsCrispWhereverScaled();
     void digitsInsideThePicture_data();
     void digitsInsideThePicture();
     void libraryBarsTakeTheHeightAsked_data();
@@ -674,6 +676,67 @@ void TestZint::postalBarsAtTheirHeights()
              0);
     const std::set<int> pdfHeights = runHeights(QImage(dir.filePath(QStringLiteral("p.png"))));
     QVERIFY2(near(pdfHeights, 1), qPrintable(show(pdfHeights)));
+}
+
+// The window, print and sheets draw a symbol through a painter at any scale:
+// a postal bar whose top or foot falls between device pixels is given whole
+// pixels of ink, never a row of grey, whether or not the painter smooths.
+void TestZint::postalBarsCrispWhereverScaled_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("quarterTurns");
+    QTest::addColumn<bool>("smoothing"); // the painter's own hint, as the caller left it
+    QTest::newRow("auspost 1.5") << "auspost" << "12345678" << 1.5 << 0 << false;
+    QTest::newRow("postnet 2.25, smoothing") << "postnet" << "12345" << 2.25 << 0 << true;
+    QTest::newRow("rm4scc 1.5, turned") << "rm4scc" << "W1J0TR01" << 1.5 << 1 << true;
+}
+
+void TestZint::postalBarsCrispWhereverScaled()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, data);
+    QFETCH(double, scale);
+    QFETCH(int, quarterTurns);
+    QFETCH(bool, smoothing);
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    const std::shared_ptr<const draw::Recording> recording = symbol.surface->recording();
+    QVERIFY(recording);
+    QVERIFY(!recording->ops.points.empty());
+
+    QTransform transform;
+    transform.scale(scale, scale);
+    transform *= QTransform().rotate(90.0 * quarterTurns);
+    const QRect bounds = transform.mapRect(QRectF(QPointF(0, 0), QSizeF(recording->size))).toAlignedRect();
+    transform *= QTransform::fromTranslate(-bounds.left(), -bounds.top());
+    QImage image(bounds.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, smoothing);
+    painter.setTransform(transform);
+    draw::replayRecording(painter, *recording, QRect(QPoint(0, 0), recording->size), {});
+    painter.end();
+
+    // The bars' area: every corner of every postal bar, as drawn.
+    QPolygonF corners;
+    for (const QPointF& p : recording->ops.points)
+        corners << transform.map(p);
+    const QRect bars = corners.boundingRect().toAlignedRect().intersected(image.rect());
+    QVERIFY(!bars.isEmpty());
+    QCOMPARE(coloursOf(image.copy(bars)), (std::set<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)}));
+    // And no bar rounded away: the middle of each is ink.
+    for (const auto& op : recording->ops.list)
+        if (const auto* polygon = std::get_if<draw::Ops::Polygon>(&op)) {
+            QPolygonF shape;
+            for (int i = 0; i < polygon->count; ++i)
+                shape << recording->ops.points[size_t(polygon->first + i)];
+            const QPointF middle = transform.map(shape.boundingRect().center());
+            QVERIFY(image.rect().contains(int(std::floor(middle.x())), int(std::floor(middle.y()))));
+            QCOMPARE(image.pixel(int(std::floor(middle.x())), int(std::floor(middle.y()))), qRgb(0, 0, 0));
+        }
 }
 
 void TestZint::badDataRefusedPlainly_data()

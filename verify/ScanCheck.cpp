@@ -1,5 +1,7 @@
 #include "verify/ScanCheck.h"
 
+#include <QTransform>
+
 #include <ZXing/ReadBarcode.h>
 
 #ifdef __SSE2__
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -394,37 +397,63 @@ ZXing::DecodeHints pureHints(const Reading& reading)
     return hints;
 }
 
-// What one row gave: the text read, or the text whose check character the
-// decoder refused.
+// What one line across the bars gave: the text read, or the text whose check
+// character the decoder refused.
 struct RowRead {
     QString text;
     bool checkRefused = false;
 };
 
-// Every row across the bars of a drawn symbol is the same, so one is as good
-// as all: a third of the way down crosses the bars of every symbol drawn
-// here, above any label. Only that row is made grey: here the exact shade of a
-// label's edge does not matter, and a whole picture took longer than the read.
-RowRead readRow(const Reading& reading, const QImage& image)
+// A line of pixels across a picture: a row, or a column for a symbol turned a
+// quarter, read from its last pixel back where the symbol's start lies there.
+struct Line {
+    bool column = false;
+    int index = 0;
+    bool backwards = false;
+};
+
+// The greys along one line; only that line is made grey: here the exact shade
+// of a label's edge does not matter, and a whole picture took longer than the
+// read.
+std::vector<uchar> levelsAlong(const QImage& image, const Line& line)
 {
-    const int y = image.height() / 3;
-    const int count = image.width();
+    const int count = line.column ? image.height() : image.width();
     std::vector<uchar> levels(static_cast<size_t>(count));
-    if (image.format() == QImage::Format_Grayscale8) {
-        std::memcpy(levels.data(), image.constScanLine(y), levels.size());
+    const auto at = [&](int i) { return line.column ? QPoint(line.index, i) : QPoint(i, line.index); };
+    if (image.format() == QImage::Format_Grayscale8 && !line.column) {
+        std::memcpy(levels.data(), image.constScanLine(line.index), levels.size());
+    } else if (image.format() == QImage::Format_Grayscale8) {
+        for (int i = 0; i < count; ++i)
+            levels[size_t(i)] = image.constScanLine(i)[line.index];
     } else if (image.format() == QImage::Format_Indexed8 && image.colorCount() > 0) {
         const std::array<uchar, 256> level = paletteGreys(image);
-        const uchar* from = image.constScanLine(y);
-        for (int x = 0; x < count; ++x)
-            levels[size_t(x)] = level[from[x]];
+        for (int i = 0; i < count; ++i) {
+            const QPoint p = at(i);
+            levels[size_t(i)] = level[image.constScanLine(p.y())[p.x()]];
+        }
     } else {
-        const QImage row = image.copy(0, y, count, 1).convertToFormat(QImage::Format_RGB32);
-        const auto* from = reinterpret_cast<const QRgb*>(row.constScanLine(0));
-        for (int x = 0; x < count; ++x)
-            levels[size_t(x)] = uchar(qGray(from[x]));
+        const QImage strip =
+            (line.column ? image.copy(line.index, 0, 1, count) : image.copy(0, line.index, count, 1))
+                .convertToFormat(QImage::Format_RGB32);
+        for (int i = 0; i < count; ++i) {
+            const QPoint p = line.column ? QPoint(0, i) : QPoint(i, 0);
+            levels[size_t(i)] =
+                uchar(qGray(reinterpret_cast<const QRgb*>(strip.constScanLine(p.y()))[p.x()]));
+        }
     }
-    // Framed by the paper's shade, as the left edge shows it.
-    const int width = count + 2 * kQuietModules;
+    if (line.backwards)
+        std::reverse(levels.begin(), levels.end());
+    return levels;
+}
+
+// Every row across the bars of a drawn symbol is the same, so one is as good
+// as all: a third of the way down crosses the bars of every symbol drawn
+// here, above any label.
+RowRead readLine(const Reading& reading, const QImage& image, const Line& line)
+{
+    const std::vector<uchar> levels = levelsAlong(image, line);
+    // Framed by the paper's shade, as the line's first pixel shows it.
+    const int width = int(levels.size()) + 2 * kQuietModules;
     std::vector<uchar> row(size_t(width), levels[0]);
     std::memcpy(row.data() + kQuietModules, levels.data(), levels.size());
     const ZXing::ImageView view(row.data(), width, 1, ZXing::ImageFormat::Lum);
@@ -440,6 +469,94 @@ RowRead readRow(const Reading& reading, const QImage& image)
     if (result.error() == ZXing::Error::Checksum)
         return {QString::fromStdString(result.text()), true};
     return {textOf(result)};
+}
+
+// The row a third of the way down the symbol as it was drawn, wherever an
+// export turned it by quarter turns clockwise: upright first, then half
+// turned, then a quarter either way.
+std::array<Line, 4> symbolRows(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    return {{{false, h / 3, false},
+             {false, h - 1 - h / 3, true},
+             {true, w - 1 - w / 3, false},
+             {true, w / 3, true}}};
+}
+
+// The first of the symbol's rows that reads as expected, or nothing: a turned
+// picture whose rows give something else is left to the closer look, as an
+// upright one is.
+RowRead readRow(const Reading& reading, const QImage& image, const QString& expected)
+{
+    for (const Line& line : symbolRows(image)) {
+        if (line.column ? image.width() < 3 : image.height() < 3)
+            continue;
+        RowRead read = readLine(reading, image, line);
+        if (read.text == expected)
+            return read;
+    }
+    return {};
+}
+
+// Whether a corner of a QR Code's box of dark pixels holds a finder pattern:
+// seven modules of dark along both edges from the corner, a light ring inside
+// and a dark centre. `dx` and `dy` point from the corner into the symbol.
+bool finderAt(const QImage& grey, const QRect& box, int dx, int dy)
+{
+    constexpr uchar kThreshold = 128;
+    const int cx = dx > 0 ? box.left() : box.right();
+    const int cy = dy > 0 ? box.top() : box.bottom();
+    const auto dark = [&](int x, int y) {
+        return box.contains(x, y) && grey.constScanLine(y)[x] < kThreshold;
+    };
+    int across = 0;
+    while (dark(cx + dx * across, cy))
+        ++across;
+    int down = 0;
+    while (dark(cx, cy + dy * down))
+        ++down;
+    if (across < 7 || across != down)
+        return false;
+    const double module = across / 7.0;
+    const auto at = [&](double i, double j) {
+        return dark(cx + dx * int(i * module), cy + dy * int(j * module));
+    };
+    return !at(1.5, 1.5) && !at(1.5, 3.5) && !at(3.5, 1.5) && at(3.5, 3.5) && at(0.5, 6.5) && at(6.5, 0.5);
+}
+
+// The quarter turns clockwise that bring a QR Code's finder patterns to the
+// top left, top right and bottom left, where the decoder's pure read measures
+// them from; nothing when no turn does. That read stops the program on a
+// symbol turned otherwise (ZXing-cpp 1.4 asserts), so it is never given one.
+std::optional<int> qrTurnsToUpright(const QImage& grey)
+{
+    constexpr uchar kThreshold = 128;
+    int left = grey.width(), right = -1, top = grey.height(), bottom = -1;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (row[x] < kThreshold) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (right < 0)
+        return std::nullopt;
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    // Clockwise from the top left: which corners hold a finder.
+    const std::array<bool, 4> finder = {finderAt(grey, box, 1, 1), finderAt(grey, box, -1, 1),
+                                        finderAt(grey, box, -1, -1), finderAt(grey, box, 1, -1)};
+    for (int turns = 0; turns < 4; ++turns) {
+        // Turned `turns` quarters clockwise, the corner at `i` comes from
+        // the one `turns` places before it.
+        const auto holds = [&](int i) { return finder[size_t((i - turns + 4) % 4)]; };
+        if (holds(0) && holds(1) && !holds(2) && holds(3))
+            return turns;
+    }
+    return std::nullopt;
 }
 
 // The picture as drawn, read at its own scale; modules under two pixels are
@@ -458,8 +575,11 @@ QString readPure(const Reading& reading, const QImage& grey)
 // The closer look, for a picture the direct reads did not give the data:
 // enlarged where its modules are narrow, framed by its own background as a
 // quiet zone, and searched for with the decoder's harder search.
+std::atomic<quint64> closerLookCount{0};
+
 QString readAsScanned(const Reading& reading, QImage grey)
 {
+    closerLookCount.fetch_add(1, std::memory_order_relaxed);
     const QImage framed = asScanned(grey, enlargementFor(grey));
     // The framed copy is all the decoder needs: a long symbol's picture is
     // held twice at most, not three times.
@@ -557,8 +677,8 @@ struct Found {
 // verdict is the one it always had.
 Found readAsDrawn(const Reading& reading, const QImage& image, const QString& expected)
 {
-    if (!expected.isEmpty() && isLinear(reading.format) && image.height() >= 3) {
-        const RowRead row = readRow(reading, image);
+    if (!expected.isEmpty() && isLinear(reading.format)) {
+        const RowRead row = readRow(reading, image, expected);
         if (row.text == expected && !row.checkRefused)
             return {expected};
         // Every character as drawn, and the check refused: every other row
@@ -580,8 +700,24 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
     // cleanly, which no scanner does: a picture that print-quality grading
     // would fail for its contrast is left to the closer look.
     if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast &&
-        readPure(reading, grey) == expected)
-        return {expected};
+        reading.format == ZXing::BarcodeFormat::QRCode) {
+        if (const std::optional<int> turns = qrTurnsToUpright(grey)) {
+            const QImage upright = *turns ? grey.transformed(QTransform().rotate(90.0 * *turns)) : grey;
+            if (readPure(reading, upright) == expected)
+                return {expected};
+        }
+    } else if (!expected.isEmpty() && symbolContrast(grey) >= kMinimumContrast) {
+        if (readPure(reading, grey) == expected)
+            return {expected};
+        // The decoder measures a pure symbol from its upright corners: an
+        // export turned to fit its space is turned back, half a turn first
+        // as it keeps the picture's shape. A line across the bars already
+        // read a turned linear symbol.
+        if (!isLinear(reading.format))
+            for (int degrees : {180, 90, 270})
+                if (readPure(reading, grey.transformed(QTransform().rotate(degrees))) == expected)
+                    return {expected};
+    }
     return {readAsScanned(reading, std::move(grey))};
 }
 
@@ -641,6 +777,11 @@ Verdict check(const Request& request)
 {
     return request.library ? check(*request.library, request.image, request.context)
                            : check(request.symbology, request.image, request.context);
+}
+
+quint64 closerLooks()
+{
+    return closerLookCount.load(std::memory_order_relaxed);
 }
 
 Verdict Verdict::notChecked(const QString& title)

@@ -83,6 +83,10 @@ Verdict check(const LibrarySymbology& symbology, const QImage& image, const Cont
 // The request's own symbology, whichever kind it is.
 Verdict check(const Request& request);
 
+// How many pictures have needed the decoder's harder search so far: a picture
+// a quick read confirms never does. For tests and measurements.
+quint64 closerLooks();
+
 // The symbol contrast of the image: lightest minus darkest grey level, as a
 // fraction of the full range (0 to 1). Print-quality grading fails a symbol
 // below 0.2.
