@@ -69,7 +69,7 @@ QString gs1CheckDigits(const QString& data, qsizetype offset = 0);
 // "[01]…[10]AB" or "(01)…(10)AB" as a scanner returns the element string.
 QString elementString(const QString& text, QChar open, QChar close);
 
-// ---- libzint's findings in the program's words (Refusals.cpp) ----
+// ---- libzint's findings: what each is about (Findings.cpp), in the program's words (Refusals.cpp) ----
 
 // Positions are counted from 1, as people count characters.
 QString at(qsizetype index);
@@ -90,6 +90,11 @@ enum class Finding {
 // puts before its message ("Error 336: ..."), and by its wording only where
 // the number is none libzint 2.11 is known to give for it.
 Finding findingOf(int code, QStringView message);
+// The message after libzint's number, as the program quotes it.
+QString withoutNumber(QStringView message);
+// The lengths a message of a wrong or non-standard length names ("28
+// characters", "7 to 18 characters"); empty where it names none.
+QString lengthsTaken(const QString& message);
 
 QString plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
                    const QString& raw);
