@@ -153,10 +153,13 @@ SymbolPtr configured(const Kind& kind, const Prepared& prepared, const Options& 
         // 13, a character outside an AI's set, an unknown country) and only
         // warns; such a label fails where its data is read, so it is refused.
         symbol->warn_level = WARN_FAIL_ALL;
-    } else
+    } else {
+        // Text beyond Latin-1 gets the ECI of a character set that holds it,
+        // which libzint picks itself.
         symbol->input_mode = UNICODE_MODE;
-    // Text beyond Latin-1 gets the ECI of a character set that holds it, which
-    // libzint picks itself.
+    }
+    // PDF417's level 0 is a level of its own, the least correction, not
+    // libzint's default (which grows with the data): chosen, it is put.
     if (const int level = eccOption(kind, options.ecc); level > 0 || (level == 0 && !options.ecc.isEmpty()))
         symbol->option_1 = level;
     if (options.symbolSize > 0 && options.symbolSize <= sizeCount(kind.id))
