@@ -1,8 +1,8 @@
 #pragma once
 
 // What the adapter's own files hand each other, and nothing outside zint/
-// includes: the data on its way to libzint, and the steps that check it,
-// translate libzint's findings and say what a scanner reads.
+// but its tests includes: the data on its way to libzint, and the steps that
+// check it, translate libzint's findings and say what a scanner reads.
 
 #include "zint/Encode.h"
 #include "zint/Symbols.h"
