@@ -15,6 +15,7 @@
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
 #include "zint/Encode.h"
+#include "zint/Internal.h"
 #include "zint/Symbols.h"
 
 #include <QPainter>
@@ -113,6 +114,10 @@ class TestZint : public QObject {
     void badDataRefusedPlainly();
     void retailRefusedInOneWording_data();
     void retailRefusedInOneWording();
+    void libraryFindingsByNumber_data();
+    void libraryFindingsByNumber();
+    void libraryGivesTheNumbersTabled_data();
+    void libraryGivesTheNumbersTabled();
     void mostThatFitsAtTheChosenSize_data();
     void mostThatFitsAtTheChosenSize();
     void gs1CheckDigits_data();
@@ -891,6 +896,10 @@ void TestZint::badDataRefusedPlainly_data()
                                           << "^Too long for MicroPDF417 at size 1 data column: at most \\d+ characters";
     QTest::newRow("too long for any") << "qr" << QString(40000, u'1') << none << 0 << none
                                       << "^The data is longer than 32767 characters";
+    // libzint says "too short" with the code of "too long": no limit to name.
+    QTest::newRow("codabar without a body")
+        << "codabar"
+        << "AB" << none << 0 << none << "Codabar: Input too short (3 character minimum)";
 }
 
 void TestZint::badDataRefusedPlainly()
@@ -967,6 +976,249 @@ void TestZint::retailRefusedInOneWording()
     QCOMPARE(window.message, message);
     QCOMPARE(library.message, message);
     QCOMPARE(withAddon.message, message);
+}
+
+// Every numbered message of libzint 2.11 that the program tells apart, as
+// libzint words it, and what it is about: a number put under the wrong
+// finding turns a length into "too long", or lets an enlarged symbol through.
+void TestZint::libraryFindingsByNumber_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("finding");
+    struct Said {
+        int code;
+        const char* said;
+        Finding finding;
+    };
+    static const Said kSaid[] = {
+        {5, "Error 202: Data too long for HIBC LIC (110 character maximum)", Finding::TooLong},
+        {6, "Error 203: Invalid character in data (alphanumerics, space and \"-.$/+%\" only)",
+         Finding::Character},
+        {6, "Error 204: Invalid character in input data (ISO/IEC 8859-1 only)", Finding::Character},
+        {3, "Warning 222: Encoded data includes ECI 26", Finding::Other},
+        {6, "Error 251: Control characters are not supported by GS1", Finding::Other},
+        {6, "Error 252: Data does not start with an AI", Finding::Other},
+        {6, "Error 259: Invalid data length for AI (01)", Finding::Other},
+        {14, "Error 261: AI (17) position 3: Invalid month '13'", Finding::Gs1Rule},
+        {7, "Error 270: Invalid check digit '1', expecting '0'", Finding::CheckDigit},
+        {7, "Error 274: Invalid check digit '1', expecting '0'", Finding::CheckDigit},
+        {7, "Error 275: Invalid check digit '1', expecting '5'", Finding::CheckDigit},
+        {7, "Error 276: Invalid check digit '6', expecting '7'", Finding::CheckDigit},
+        {5, "Error 278: Input wrong length (9, 10, or 13 characters only)", Finding::Length},
+        {7, "Error 280: Invalid ISBN check digit '8', expecting '7'", Finding::CheckDigit},
+        {7, "Error 281: Invalid SBN check digit '1', expecting '0'", Finding::CheckDigit},
+        {5, "Error 283: Input too long (19 character maximum)", Finding::TooLong},
+        {6, "Error 284: Invalid character in data (digits and \"+\" only)", Finding::Character},
+        {6, "Error 285: Invalid character in data (digits, \"X\" and \"+\" only)", Finding::Character},
+        {5, "Error 290: Input wrong length (8 character maximum)", Finding::TooLong},
+        {6, "Error 300: Invalid character in DPD data (alphanumerics only)", Finding::Character},
+        {5, "Error 301: Input too long (80 character maximum)", Finding::TooLong},
+        {6, "Error 302: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 303: Input too long (45 character maximum)", Finding::TooLong},
+        {6, "Error 304: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 305: Input too long (45 character maximum)", Finding::TooLong},
+        {6, "Error 306: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 307: Input too long (80 character maximum)", Finding::TooLong},
+        {6, "Error 308: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 309: Input too long (90 character maximum)", Finding::TooLong},
+        {6, "Error 310: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 311: Input too long (13 character maximum)", Finding::TooLong},
+        {6, "Error 312: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 313: Input wrong length (13 character maximum)", Finding::TooLong},
+        {6, "Error 314: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 315: Input wrong length (11 character maximum)", Finding::TooLong},
+        {6, "Error 316: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 320: Input too long (121 character maximum)", Finding::TooLong},
+        {6, "Error 321: Invalid character in data (digits and \"-\" only)", Finding::Character},
+        {5, "Error 322: Input too long (30 character maximum)", Finding::TooLong},
+        {5, "Error 323: Input too long (85 character maximum)", Finding::TooLong},
+        {6, "Error 324: Invalid character in data (alphanumerics, space and \"-.$/+%\" only)",
+         Finding::Character},
+        {5, "Error 325: Input wrong length (7 character maximum)", Finding::TooLong},
+        {6, "Error 326: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 328: Input too long (85 character maximum)", Finding::TooLong},
+        {5, "Error 330: Input too long (107 character maximum)", Finding::TooLong},
+        {6, "Error 331: Invalid character in data, extended ASCII not allowed", Finding::Character},
+        {5, "Error 333: Input too long (7 character maximum)", Finding::TooLong},
+        {6, "Error 334: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 336: Input wrong length (17 characters required)", Finding::Length},
+        {5, "Error 340: Input too long (160 character maximum)", Finding::TooLong},
+        {5, "Error 342: Input too long (160 character maximum)", Finding::TooLong},
+        {5, "Error 345: Input too long (17 character maximum)", Finding::TooLong},
+        {6, "Error 346: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 347: Input too long (13 character maximum)", Finding::TooLong},
+        {6, "Error 348: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 349: DPD input wrong length (28 characters required)", Finding::Length},
+        {5, "Error 350: Input too long (6 character maximum)", Finding::TooLong},
+        {6, "Error 351: Invalid character in data (digits only)", Finding::Character},
+        {6, "Error 352: Data out of range (3 to 131070)", Finding::Other},
+        {6, "Error 353: Data out of range (4 to 64570080)", Finding::Other},
+        {5, "Error 354: Input too long (8 character maximum", Finding::TooLong},
+        {6, "Error 355: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 356: Input too long (60 character maximum)", Finding::TooLong},
+        {6, "Error 357: Invalid character in data (\"0123456789-$:/.+ABCD\" only)", Finding::Character},
+        {6, "Error 358: Does not begin with \"A\", \"B\", \"C\" or \"D\"", Finding::Other},
+        {5, "Error 360: Input too long (8 character maximum)", Finding::TooLong},
+        {6, "Error 361: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 362: Input too short (3 character minimum)", Finding::Other},
+        {5, "Error 370: Input too long (65 character maximum)", Finding::TooLong},
+        {6, "Error 371: Invalid character in data (digits and \"ABCDEF\" only)", Finding::Character},
+        {5, "Error 372: Input too long (65 character maximum)", Finding::TooLong},
+        {6, "Error 377: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 380: Input too long (14 character maximum)", Finding::TooLong},
+        {6, "Error 381: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 382: Input too long (14 character maximum)", Finding::TooLong},
+        {6, "Error 383: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 390: Input too long (30 character maximum)", Finding::TooLong},
+        {5, "Error 392: Input too long (60 character maximum)", Finding::TooLong},
+        {6, "Error 393: Invalid character in data (digits and \"X\" only)", Finding::Character},
+        {5, "Error 401: Input wrong length (8, 13, 16, 18 or 23 characters only)", Finding::Length},
+        {5, "Error 403: Input too long (8 character maximum)", Finding::TooLong},
+        {6, "Error 404: Invalid character in data (alphanumerics, space and \"#\" only)", Finding::Character},
+        {6, "Error 405: Invalid character in DPID (first 8 characters) (digits only)", Finding::Character},
+        {8, "Error 411: Columns parameter not in 0, 9..67", Finding::Other},
+        {5, "Error 413: Data string too long", Finding::TooLong},
+        {8, "Error 445: No primary (linear) message", Finding::Other},
+        {5, "Error 450: Input too long (32 character maximum)", Finding::TooLong},
+        {6, "Error 451: Invalid character in data (digits and \"-\" only)", Finding::Character},
+        {6, "Error 452: Invalid length for tracking code (20 characters required)", Finding::Other},
+        {5, "Error 463: Input string too long", Finding::TooLong},
+        {5, "Error 464: Input string too long", Finding::TooLong},
+        {5, "Error 467: Input data too long", Finding::TooLong},
+        {2, "Warning 469: Specified symbol size too small for data", Finding::SizeEnlarged},
+        {2, "Warning 470: Specified symbol size too small for data", Finding::SizeEnlarged},
+        {5, "Error 474: Input data too long", Finding::TooLong},
+        {4, "Warning 478: Input length is not standard (11 or 13 characters)", Finding::Length},
+        {4, "Warning 479: Input length is not standard (5, 9 or 11 characters)", Finding::Length},
+        {5, "Error 480: Input too long (38 character maximum)", Finding::TooLong},
+        {6, "Error 481: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 482: Input too long (38 character maximum)", Finding::TooLong},
+        {6, "Error 483: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 484: Input too long (6 character maximum)", Finding::TooLong},
+        {6, "Error 485: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 486: Input too long (1 character maximum)", Finding::TooLong},
+        {6, "Error 487: Invalid character in data (\"A\", \"B\", \"C\", \"D\" or \"E\" only)",
+         Finding::Character},
+        {5, "Error 488: Input too long (50 character maximum)", Finding::TooLong},
+        {6, "Error 489: Invalid character in data (alphanumerics only)", Finding::Character},
+        {5, "Error 490: Input too long (18 character maximum)", Finding::TooLong},
+        {6, "Error 491: Invalid character in data (alphanumerics only)", Finding::Character},
+        {5, "Error 492: Input too long (100 character maximum)", Finding::TooLong},
+        {6, "Error 493: Invalid character in data (\"D\", \"A\", \"F\" and \"T\" only)", Finding::Character},
+        {5, "Error 494: Input too long (90 character maximum)", Finding::TooLong},
+        {6, "Error 495: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 496: Input too long (20 character maximum)", Finding::TooLong},
+        {6, "Error 497: Invalid character in data (alphanumerics and \"-\" only)", Finding::Character},
+        {5, "Error 505: Data too long for specified Aztec Code symbol size", Finding::TooLong},
+        {5, "Error 507: Input too large (3 character maximum)", Finding::TooLong},
+        {6, "Error 508: Invalid character in data (digits only)", Finding::Character},
+        {5, "Error 522: Input too long for selected symbol size", Finding::TooLong},
+        {5, "Error 531: Input data too long", Finding::TooLong},
+        {5, "Error 534: Input data too long for selected symbol size", Finding::TooLong},
+        {5, "Error 541: Input too long for selected error correction level", Finding::TooLong},
+        {5, "Error 542: Input too long for selected symbol size", Finding::TooLong},
+        {5, "Error 553: Input data too long", Finding::TooLong},
+        {5, "Error 561: Input too long for selected error correction level", Finding::TooLong},
+        {5, "Error 562: Input data too long", Finding::TooLong},
+        {5, "Error 569: Input too long for selected symbol size", Finding::TooLong},
+        {5, "Error 573: Input too long for selected symbol", Finding::TooLong},
+        {5, "Error 578: Input too long for selected error correction level", Finding::TooLong},
+        {5, "Error 580: Input too long (26 character maximum)", Finding::TooLong},
+        {6, "Error 581: Invalid character in data (alphanumerics and space only)", Finding::Character},
+        {6, "Error 582: Format (1st character) out of range (0 to 4)", Finding::Other},
+        {6, "Error 583: Version ID (2nd character) out of range (1 to 4)", Finding::Other},
+        {6, "Error 584: Class (3rd character) out of range (0 to 9 and A to E)", Finding::Other},
+        {6, "Error 586: Invalid Item ID at character 6 (digits only)", Finding::Other},
+        {6, "Error 587: Invalid postcode \"890123   \"", Finding::Other},
+        {2, "Warning 748: Columns increased from 1 to 2", Finding::SizeEnlarged},
+        {5, "Error 760: Data too long to fit in symbol", Finding::TooLong},
+        {5, "Error 777: Input data too long", Finding::TooLong},
+        {4, "Warning 780: Input is wrong length (should be 8 digits)", Finding::Length},
+        {5, "Error 790: Input wrong length (should be between 7 and 18 characters)", Finding::Length},
+        {6, "Error 791: Invalid character in data (alphanumerics only, excluding the letter \"O\")",
+         Finding::Character},
+    };
+    for (const Said& s : kSaid)
+        QTest::newRow(s.said) << s.code << QString::fromUtf8(s.said) << int(s.finding);
+    // Numbers no libzint this program knows gives: its words decide.
+    QTest::newRow("unknown number, too long")
+        << ZINT_ERROR_TOO_LONG << QStringLiteral("Error 999: Input too long (5 character maximum)")
+        << int(Finding::TooLong);
+    QTest::newRow("unknown number, a length")
+        << ZINT_ERROR_TOO_LONG << QStringLiteral("Error 998: Input wrong length (12 characters required)")
+        << int(Finding::Length);
+    QTest::newRow("unknown number, a check digit")
+        << ZINT_ERROR_INVALID_CHECK << QStringLiteral("Error 997: Invalid check digit '3', expecting '4'")
+        << int(Finding::CheckDigit);
+    QTest::newRow("unknown number, an enlarged size")
+        << ZINT_WARN_INVALID_OPTION << QStringLiteral("Warning 996: Symbol size increased")
+        << int(Finding::SizeEnlarged);
+    QTest::newRow("unknown number, another warning")
+        << ZINT_WARN_INVALID_OPTION << QStringLiteral("Warning 995: Option ignored") << int(Finding::Other);
+    QTest::newRow("no number") << ZINT_ERROR_INVALID_DATA
+                               << QStringLiteral("Invalid character in data (digits only)")
+                               << int(Finding::Character);
+}
+
+void TestZint::libraryFindingsByNumber()
+{
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    QFETCH(int, finding);
+    QCOMPARE(int(findingOf(code, said)), finding);
+}
+
+// The numbers above are libzint's as installed: a libzint that numbered its
+// messages otherwise would leave the table mapping numbers it never gives.
+void TestZint::libraryGivesTheNumbersTabled_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<int>("finding");
+    QTest::newRow("check digit") << BARCODE_UPCA << QByteArray("036000291450") << 0
+                                 << "Error 270: " << int(Finding::CheckDigit);
+    QTest::newRow("GS1 rule") << BARCODE_GS1_128 << QByteArray("[01]09501101530003[17]261331") << 0
+                              << "Error 261: " << int(Finding::Gs1Rule);
+    QTest::newRow("wrong length") << BARCODE_VIN << QByteArray("1M8GDM9AXKP04278") << 0
+                                  << "Error 336: " << int(Finding::Length);
+    QTest::newRow("length not standard")
+        << BARCODE_POSTNET << QByteArray("123456") << 0 << "Warning 479: " << int(Finding::Length);
+    QTest::newRow("too long") << BARCODE_DBAR_OMN << QByteArray("123456789012345") << 0
+                              << "Error 380: " << int(Finding::TooLong);
+    QTest::newRow("too long for a size")
+        << BARCODE_QRCODE << QByteArray(30, 'a') << 1 << "Error 569: " << int(Finding::TooLong);
+    QTest::newRow("character") << BARCODE_MSI_PLESSEY << QByteArray("12A4") << 0
+                               << "Error 377: " << int(Finding::Character);
+    QTest::newRow("columns increased")
+        << BARCODE_PDF417 << QByteArray(1500, 'A') << 2 << "Warning 748: " << int(Finding::SizeEnlarged);
+    QTest::newRow("size too small") << BARCODE_MICROPDF417 << QByteArray(40, 'A') << 1
+                                    << "Warning 469: " << int(Finding::SizeEnlarged);
+    QTest::newRow("too short") << BARCODE_CODABAR << QByteArray("AB") << 0
+                               << "Error 362: " << int(Finding::Other);
+}
+
+void TestZint::libraryGivesTheNumbersTabled()
+{
+    QFETCH(int, symbology);
+    QFETCH(QByteArray, data);
+    QFETCH(int, size);
+    QFETCH(QString, said);
+    QFETCH(int, finding);
+    SymbolPtr symbol(ZBarcode_Create());
+    symbol->symbology = symbology;
+    symbol->option_2 = size;
+    if (data.startsWith('[')) {
+        symbol->input_mode = GS1_MODE;
+        symbol->warn_level = WARN_FAIL_ALL;
+    }
+    const int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()),
+                                     int(data.size()));
+    const QString errtxt = QString::fromUtf8(symbol->errtxt);
+    QVERIFY2(code != 0 && errtxt.startsWith(said), qPrintable(errtxt));
+    QCOMPARE(int(findingOf(code, errtxt)), finding);
 }
 
 void TestZint::mostThatFitsAtTheChosenSize_data()

@@ -1,5 +1,6 @@
-// libzint's vector layout drawn on the program's own surface, one surface
-// pixel a module: every output path replays it from there.
+// libzint's symbol drawn on the program's own surface from whichever layout
+// encode() made (vector, bitmap or module rows), one surface pixel a module:
+// every output path replays it from there.
 #include "draw/Surface.h"
 #include "zint/Encode.h"
 

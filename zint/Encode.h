@@ -1,7 +1,7 @@
 #pragma once
 
 // The data-to-encoder half of the adapter, QtCore and libzint alone: the data
-// checked and put as libzint takes it, encoded to its vector layout, and what
+// checked and put as libzint takes it, encoded and laid out for drawing, and what
 // went wrong said in the program's own words. The fuzz target links only this.
 
 #include "zint/Symbols.h"
@@ -72,8 +72,8 @@ QString gs1AsPrinted(const Kind& kind, const QString& data);
 // What draw() draws of an encoding (implemented with the drawing).
 void drawEncoding(draw::Surface& surface, const Encoding& encoding);
 
-// libzint's option values for the chosen level and size; 0 (its default)
-// where none was chosen or the kind has none.
+// libzint's option_1 for the chosen error correction level; 0 (its default)
+// where none was chosen or the kind has none, and for PDF417's level "0".
 int eccOption(const Kind& kind, const QString& level);
 
 } // namespace zintsym
