@@ -403,7 +403,22 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         QImage indexed(p.sizePixels, QImage::Format_Indexed8);
         if (indexed.isNull())
             return outOfMemory();
-        if (!shaped.backdrop.isNull() || hasColours(surface) || !std::ranges::all_of(shaped.ops.list, isColumn)) {
+        if (hasColours(surface)) {
+            // No palette of ink levels holds a symbol's own colours: drawn in
+            // them, its ink and paper in the chosen pair, as upright.
+            QImage image(p.sizePixels, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            if (image.isNull())
+                return outOfMemory();
+            image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
+            {
+                QPainter painter(&image);
+                draw::replayRecording(painter, shaped, QRect(QPoint(0, 0), shaped.size), recolour(settings));
+            }
+            image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
+            image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
+            return {image, {}};
+        }
+        if (!shaped.backdrop.isNull() || !std::ranges::all_of(shaped.ops.list, isColumn)) {
             QImage image(p.sizePixels, QImage::Format_RGB32);
             if (image.isNull())
                 return outOfMemory();
@@ -411,12 +426,6 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
             {
                 QPainter painter(&image);
                 draw::replayRecording(painter, shaped, QRect(QPoint(0, 0), shaped.size), {});
-            }
-            if (hasColours(surface)) {
-                // No palette of ink levels holds a symbol's own colours.
-                image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
-                image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
-                return {image, {}};
             }
             for (int y = 0; y < image.height(); ++y) {
                 const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));

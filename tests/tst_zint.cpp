@@ -544,6 +544,26 @@ void TestZint::ultracodeInItsColours()
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(coloursOf(QImage::fromData(file.bytes)), expected);
     }
+    // Turned, the symbol keeps its colours and the paper the one asked: a
+    // chosen background, or none.
+    for (const bool transparent : {false, true}) {
+        output::ExportSettings turned = atPixels(2);
+        turned.shape.rotation = 90;
+        turned.background = QColor(255, 204, 0);
+        turned.transparent = transparent;
+        const output::Rendered picture = output::render(*symbol.surface, turned);
+        QVERIFY2(picture.ok(), qPrintable(picture.error));
+        const QRgb corner = picture.image.pixel(0, 0);
+        QCOMPARE(qAlpha(corner), transparent ? 0 : 255);
+        if (!transparent)
+            QCOMPARE(QColor(corner), turned.background);
+        std::set<QRgb> inks;
+        for (int y = 0; y < picture.image.height(); ++y)
+            for (int x = 0; x < picture.image.width(); ++x)
+                inks.insert(picture.image.pixel(x, y));
+        inks.erase(corner);
+        QCOMPARE(inks.size(), expected.size() - 1);
+    }
     output::ExportSettings svg = atPixels(2);
     svg.format = output::Format::Svg;
     const output::Encoded svgFile = output::encode(*symbol.surface, svg);
