@@ -342,14 +342,14 @@ PngBytes encodePng(const QImage& source)
         header.finish();
     }
     if (type == kPalette) {
-        Chunk palette(out.bytes, "PLTE");
+        Chunk plte(out.bytes, "PLTE");
         bool translucent = false;
         for (const QRgb c : inks) {
             const char rgb[3] = {char(qRed(c)), char(qGreen(c)), char(qBlue(c))};
             out.bytes.append(rgb, 3);
             translucent = translucent || qAlpha(c) != 255;
         }
-        palette.finish();
+        plte.finish();
         if (translucent) {
             Chunk alpha(out.bytes, "tRNS");
             for (const QRgb c : inks)
