@@ -49,8 +49,9 @@ int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
         return kFailed;
     }
     if (!s.file.shape.isPlain())
-        if (const QString low = output::barHeightWarning(s.symbology, s.library,
-                                                         output::plan(*symbol.surface, s.file), s.file.shape);
+        if (const QString low = output::barHeightWarning(
+                s.symbology, s.library, output::plan(*symbol.surface, output::forSymbol(symbol, s.file)),
+                s.file.shape);
             !low.isEmpty())
             printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
     const output::CheckedFile made = output::encodeChecked(symbol, s.file, readBack, s.verify);

@@ -49,7 +49,9 @@ QString checkModule(double moduleMm)
 {
     // Written so that NaN fails too.
     if (!(moduleMm >= kMinModuleMm && moduleMm <= kMaxModuleMm))
-        return QStringLiteral("The module width must be between %1 and %2 mm.").arg(kMinModuleMm).arg(kMaxModuleMm);
+        return QStringLiteral("The module width must be between %1 and %2 mm.")
+            .arg(kMinModuleMm)
+            .arg(kMaxModuleMm);
     return {};
 }
 
@@ -119,9 +121,11 @@ QString tooFewDots(const Shape& shape, int dpi, qint64 narrowestDots)
 
 } // namespace
 
-ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows bars)
+ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows bars, Columns columns)
 {
     ExportPlan result;
+    const bool cropped = columns.width > 0 && asked.shape.widthMm > 0;
+    const QSize surfacePixels = cropped ? QSize(columns.width, picturePixels.height()) : picturePixels;
     ExportSettings settings = asked;
     const Shape& shape = settings.shape;
     result.error = checkShape(shape);
@@ -167,6 +171,10 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
     const bool tall = shape.barHeightMm > 0;
     result.reshape.bars = bars;
     result.reshape.quarterTurns = shape.rotation / 90;
+    if (cropped) {
+        result.reshape.cropLeft = columns.left;
+        result.reshape.cropWidth = columns.width;
+    }
     if (vector) {
         result.moduleMm = settings.moduleMm;
         result.sizeMm = QSizeF(surfacePixels) * settings.moduleMm;
@@ -180,8 +188,11 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
                 result.moduleMm = shape.widthMm / (wide.modules + double(result.reshape.barUnits) / units);
             result.sizeMm =
                 QSizeF(draw::reshapedSize(surfacePixels, result.reshape)) * result.moduleMm / units;
-        } else if (result.reshape.quarterTurns % 2) {
-            result.sizeMm.transpose();
+        } else {
+            if (cropped)
+                result.reshape.unitsPerPixel = 1;
+            if (result.reshape.quarterTurns % 2)
+                result.sizeMm.transpose();
         }
         const double longest = std::max(result.sizeMm.width(), result.sizeMm.height());
         if (settings.format == Format::Pdf && longest / kMmPerInch * kPointsPerInch > kMaxPdfPoints)
@@ -193,13 +204,15 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
         return result;
     }
     if (settings.dpi < kMinDpi || settings.dpi > kMaxDpi)
-        return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.").arg(kMinDpi).arg(kMaxDpi)};
+        return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.")
+                    .arg(kMinDpi)
+                    .arg(kMaxDpi)};
     result.pixelsPerModule = widthDots > 0 ? widthDots : wholeDots(settings.moduleMm, settings.dpi);
     result.moduleMm = result.pixelsPerModule * kMmPerInch / settings.dpi;
     qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
     qint64 height = qint64(surfacePixels.height()) * result.pixelsPerModule;
     result.sizeMm = QSizeF(surfacePixels) * result.moduleMm;
-    if (tall || result.reshape.quarterTurns != 0) {
+    if (tall || result.reshape.quarterTurns != 0 || cropped) {
         result.reshape.unitsPerPixel = result.pixelsPerModule;
         if (tall) {
             const int rowUnits = std::max(1, int(std::lround(shape.barHeightMm * settings.dpi / kMmPerInch)));
@@ -231,12 +244,43 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
     return result;
 }
 
+namespace {
+
+// The ink's columns, from the first to the last that differs from the background.
+std::pair<int, int> inkColumns(const draw::Surface& surface, QRgb back)
+{
+    const QImage& image = surface.pixels();
+    const int width = std::min(surface.imageWidth(), image.width());
+    int first = width;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings)
 {
-    // Bars are looked for only when their height is asked: every redraw plans.
+    const Shape& shape = settings.shape;
+    const bool measured = shape.widthMm > 0 && shape.quietLeft >= 0 && shape.quietRight >= 0;
+    // Bars are looked for only when their height or the quiet zones beside
+    // them are asked: every redraw plans.
     const draw::BarRows bars =
-        settings.shape.barHeightMm > 0 ? draw::barRows(*surface.recording()) : draw::BarRows{};
-    return plan(surfaceSize(surface), settings, bars);
+        shape.barHeightMm > 0 || measured ? draw::barRows(*surface.recording()) : draw::BarRows{};
+    Columns columns;
+    if (measured && !bars.empty()) {
+        const auto [inkLeft, inkRight] = inkColumns(surface, surface.recording()->back);
+        // Text beside the bars (EAN's leading digit) may lie in a quiet zone.
+        const int left = std::min(inkLeft, bars.left - shape.quietLeft);
+        const int right = std::max(inkRight, bars.right + shape.quietRight);
+        columns = {left, right - left + 1};
+    }
+    return plan(surfaceSize(surface), settings, bars, columns);
 }
 
 QString pixelsPerModuleText(const ExportPlan& plan)

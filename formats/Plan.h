@@ -38,6 +38,11 @@ struct Shape {
     int rotation = 0;       // degrees clockwise: 0, 90, 180 or 270
     double widthMm = 0;  // the whole picture at most this wide, at the largest module; 0: the module decides
     bool perRow = false; // a stacked symbol: the height is each row's
+    // The blank the symbol's standard asks beside its bars, in modules, when
+    // the picture's margins are not it: an overall width is then the ink and
+    // these, whatever margins the window draws. -1: the picture is the symbol.
+    int quietLeft = -1;
+    int quietRight = -1;
     bool isPlain() const { return barHeightMm == 0 && rotation == 0 && widthMm == 0; }
 };
 
@@ -87,8 +92,17 @@ int wholeDots(double moduleMm, double dpi);
 // The pixels of the picture that export scales: the surface's whole image.
 QSize surfaceSize(const draw::Surface& surface);
 
+// The columns of a picture an overall width measures: its ink and the quiet
+// zones beside the bars, in recorded pixels; `width` 0 is the whole picture.
+struct Columns {
+    int left = 0;
+    int width = 0;
+};
+
 // `bars` are the surface's bar rows (draw::barRows), needed for a bar height.
-ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {});
+// `columns`, when set, are those of `surfacePixels` kept for an overall width.
+ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {},
+                Columns columns = {});
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings);
 
 // "3 pixels per module, so a module 0.254 mm wide.": what a pixel format's plan

@@ -140,9 +140,17 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, con
     return {&surfaces.picSymbol(), {}, drawn.reading};
 }
 
-CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
-                          const ReadBack& readBack, bool refuseUnread)
+ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings)
 {
+    settings.shape.quietLeft = symbol.quietLeft;
+    settings.shape.quietRight = symbol.quietRight;
+    return settings;
+}
+
+CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& asked, const ReadBack& readBack,
+                          bool refuseUnread)
+{
+    const ExportSettings settings = forSymbol(symbol, asked);
     const bool pixels = !isVector(settings.format);
     const Rendered picture = readBack || pixels ? render(*symbol.surface, settings) : Rendered{};
     if (pixels && !picture.ok())

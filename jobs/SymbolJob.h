@@ -101,6 +101,11 @@ struct CheckedFile {
     QString unread; // why the picture does not read back; empty when it does or was not read
 };
 
+// The settings a drawn symbol's files are planned with: the quiet zones the
+// symbol's standard asks, which an overall width measures instead of the
+// window's margins.
+ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings);
+
 // The file of a drawn symbol, its picture read back first when `readBack` is
 // given; the picture is drawn once for both. With `refuseUnread` a picture that
 // does not read back makes no file.
