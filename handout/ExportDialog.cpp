@@ -106,9 +106,9 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
     proportions = new QCheckBox(QStringLiteral("&Standard proportions"), this);
     proportions->setObjectName(QStringLiteral("proportions"));
-    proportions->setToolTip(QStringLiteral(
-        "Bar height, guard bars and digits as the GS1 standard places them, instead of "
-        "the window's picture"));
+    proportions->setToolTip(
+        QStringLiteral("Bar height, guard bars and digits as the GS1 standard places them, instead of "
+                       "the window's picture"));
 
     planText = new QLabel(this);
     planText->setObjectName(QStringLiteral("plan"));
@@ -223,6 +223,13 @@ output::ExportSettings ExportDialog::settings() const
     s.shape.barHeightMm = barHeight->isEnabled() ? barHeight->value() : 0;
     s.shape.perRow = m_bars == output::BarHeight::Rows;
     s.shape.widthMm = sizeBy->currentIndex() == 1 ? overallWidth->value() : 0;
+    // The window's own picture has wider margins than its symbol's quiet
+    // zones; the library's pictures are the symbol.
+    if (m_symbology && !m_symbology->second.kind && !standardProportions()) {
+        const ean::QuietZone quiet = output::quietZoneOf(m_symbology->first);
+        s.shape.quietLeft = quiet.left;
+        s.shape.quietRight = quiet.right;
+    }
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/Surface.h"
+#include "ean/EanEncoder.h"
 #include "formats/Export.h"
 #include "jobs/Surfaces.h"
 #include "jobs/Symbologies.h"
@@ -80,6 +81,10 @@ struct SymbolResult {
     int quietRight = -1;
     bool ok() const { return surface != nullptr; }
 };
+
+// The blank the standard of one of the window's symbologies asks beside its
+// bars, in modules.
+ean::QuietZone quietZoneOf(Symbology symbology);
 
 // Draws the data as the window does after the symbology's button and the text
 // were entered with these option values (settled as above).
