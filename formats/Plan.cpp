@@ -49,9 +49,7 @@ QString checkModule(double moduleMm)
 {
     // Written so that NaN fails too.
     if (!(moduleMm >= kMinModuleMm && moduleMm <= kMaxModuleMm))
-        return QStringLiteral("The module width must be between %1 and %2 mm.")
-            .arg(kMinModuleMm)
-            .arg(kMaxModuleMm);
+        return QStringLiteral("The module width must be between %1 and %2 mm.").arg(kMinModuleMm).arg(kMaxModuleMm);
     return {};
 }
 

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+
 #include <csignal>
 #include <unistd.h>
 
@@ -533,8 +534,7 @@ void TestCli::extensionsAreThoseTheHelpNames()
     static const QRegularExpression listed(QStringLiteral("The file to write; ([a-z, ]+) by its extension"));
     const QRegularExpressionMatch inHelp = listed.match(QString::fromUtf8(help.out).simplified());
     QVERIFY2(inHelp.hasMatch(), help.out.constData());
-    QStringList named =
-        inHelp.captured(1).replace(QLatin1String(" or "), QLatin1String(", ")).split(QLatin1String(", "));
+    QStringList named = inHelp.captured(1).replace(QLatin1String(" or "), QLatin1String(", ")).split(QLatin1String(", "));
     QTemporaryDir dir;
     const Run refused = runProgram(QString::fromLatin1("-d 1 -o x.gif").split(u' '), dir.path());
     QCOMPARE(refused.status, 2);
@@ -547,8 +547,7 @@ void TestCli::extensionsAreThoseTheHelpNames()
     QCOMPARE(offered, named);
     QVERIFY(named.contains(QLatin1String("tif")) && named.contains(QLatin1String("tiff")));
     for (const QString& extension : named) {
-        const Run written =
-            runProgram(QString::fromLatin1("-d 1 -o x.%1").arg(extension).split(u' '), dir.path());
+        const Run written = runProgram(QString::fromLatin1("-d 1 -o x.%1").arg(extension).split(u' '), dir.path());
         QVERIFY2(written.status == 0, qPrintable(extension + u' ' + written.err));
         QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("x.") + extension)).size() > 0, qPrintable(extension));
     }
@@ -1050,17 +1049,14 @@ void TestCli::invalidUtf8IsRefused_data()
     QTest::newRow("--data=, a cut-off sequence last")
         << R"sh("$0" -t qr "--data=$(printf 'AB\303')" -o x.png)sh" << QByteArray() << 1
         << "Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
-    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh"
-                                     << QByteArray() << 1
-                                     << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
+    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh" << QByteArray()
+                                     << 1 << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
                                      << QStringList();
     // The replacement character itself is text like any other.
     QTest::newRow("-d, U+FFFD as UTF-8") << R"sh("$0" -t qr -d "$(printf 'A\357\277\275B')" -o x.png)sh"
                                          << QByteArray() << 0 << QString() << QStringList{"x.png"};
     QTest::newRow("batch line") << R"sh("$0" -t qr --batch - -o '{n}-{data}.png')sh"
-                                << QByteArray("ok\nA\xff"
-                                              "B\n\xc3\xa9t\xc3\xa9\n")
-                                << 1
+                                << QByteArray("ok\nA\xff" "B\n\xc3\xa9t\xc3\xa9\n") << 1
                                 << "line 2: Invalid UTF-8 at byte 2: the data must be UTF-8 text\n"
                                    "barcode-generator: 1 of 3 lines not written"
                                 << QStringList{"1-ok.png", QString::fromUtf8("3-été.png")};
@@ -1760,22 +1756,12 @@ void TestCli::eccLevelTheDecoderReports_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("level");
     QTest::addColumn<QString>("reported"); // as ZXing-cpp names the level it found
-    QTest::newRow("QR Code H") << "qr"
-                               << "H"
-                               << "H";
-    QTest::newRow("QR Code l") << "qr"
-                               << "l"
-                               << "L";
+    QTest::newRow("QR Code H") << "qr" << "H" << "H";
+    QTest::newRow("QR Code l") << "qr" << "l" << "L";
     // Level 0 is a level, not the default (2 for short data).
-    QTest::newRow("PDF417 0") << "pdf417"
-                              << "0"
-                              << "0";
-    QTest::newRow("PDF417 8") << "pdf417"
-                              << "8"
-                              << "8";
-    QTest::newRow("HIBC PDF417 0") << "hibc-pdf417"
-                                   << "0"
-                                   << "0";
+    QTest::newRow("PDF417 0") << "pdf417" << "0" << "0";
+    QTest::newRow("PDF417 8") << "pdf417" << "8" << "8";
+    QTest::newRow("HIBC PDF417 0") << "hibc-pdf417" << "0" << "0";
 }
 
 // --ecc reaches the symbol: the decoder finds the level asked for.
@@ -1791,9 +1777,10 @@ void TestCli::eccLevelTheDecoderReports()
                                 QStringLiteral("-o"), QStringLiteral("e.png")},
                                dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    const ZXing::Result r = testing::scanFramed(
-        QImage(dir.filePath(QStringLiteral("e.png"))),
-        type == QLatin1String("qr") ? ZXing::BarcodeFormat::QRCode : ZXing::BarcodeFormat::PDF417, {});
+    const ZXing::Result r = testing::scanFramed(QImage(dir.filePath(QStringLiteral("e.png"))),
+                                                type == QLatin1String("qr") ? ZXing::BarcodeFormat::QRCode
+                                                                            : ZXing::BarcodeFormat::PDF417,
+                                                {});
     QVERIFY(r.isValid());
     QCOMPARE(QString::fromStdString(r.ecLevel()), reported);
 }
@@ -1974,8 +1961,8 @@ void TestCli::badDataForEachFamily_data()
     QTest::newRow("GS1-128 without AIs") << args("-t|gs1-128|-d|09501101530003") << "";
     QTest::newRow("GS1-128 GTIN too short") << args("-t|gs1-128|-d|[01]0950110153000") << "";
     // libzint only warns of a wrong GS1 check digit, and encoded it.
-    QTest::newRow("GS1-128 GTIN check digit") << args("-t|gs1-128|-d|[01]09501101530004")
-                                              << "The check digit of AI (01) at position 18 is 3, not 4";
+    QTest::newRow("GS1-128 GTIN check digit")
+        << args("-t|gs1-128|-d|[01]09501101530004") << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("GS1 DataMatrix SSCC check digit")
         << args("-t|gs1-datamatrix|-d|[10]AB[00]106141411234567891")
         << "The check digit of AI (00) at position 28 is 7, not 1";
@@ -1992,16 +1979,14 @@ void TestCli::badDataForEachFamily_data()
     // Lengths libzint only warns about were written; a size it enlarged too.
     QTest::newRow("POSTNET of 6 digits")
         << args("-t|postnet|-d|123456") << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
-    QTest::newRow("CEPNet of 7 digits")
-        << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
+    QTest::newRow("CEPNet of 7 digits") << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
     QTest::newRow("PDF417 too long for 2 columns")
         << QStringList{QStringLiteral("-t"), QStringLiteral("pdf417"), QStringLiteral("--symbol-size"),
-                       QStringLiteral("2"),  QStringLiteral("-d"),     QString(1500, QChar(u'P'))}
+                       QStringLiteral("2"), QStringLiteral("-d"), QString(1500, QChar(u'P'))}
         << "";
     QTest::newRow("MicroPDF417 too long for 1 column")
         << args("-t|micropdf417|--symbol-size|1|-d|MICROPDF417 DATA FOR MORE THAN ONE COLUMN") << "";
-    QTest::newRow("DPD of 3 characters")
-        << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
+    QTest::newRow("DPD of 3 characters") << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
     QTest::newRow("Aztec too long for its size")
         << args("-t|aztec|--symbol-size|1|-d|AZTEC CODE TOO LONG 1234567890") << "";
     QTest::newRow("empty data, QR Code")
@@ -2246,8 +2231,8 @@ void TestCli::symbologyNoDecoderReads_data()
     const QString note = QStringLiteral("barcode-generator: note: Not checked: no decoder reads POSTNET");
     const QString refused = QStringLiteral(
         "%1 not written: Not checked: no decoder reads %2 (--verify writes only symbols that read back)");
-    QTest::newRow("one symbol, noted")
-        << "-t postnet -d 12345 -o p.png" << QByteArray() << 0 << QStringList{"p.png"} << QStringList{note};
+    QTest::newRow("one symbol, noted") << "-t postnet -d 12345 -o p.png" << QByteArray() << 0
+                                       << QStringList{"p.png"} << QStringList{note};
     QTest::newRow("one symbol, --no-verify, nothing said")
         << "-t postnet -d 12345 -o p.png --no-verify" << QByteArray() << 0 << QStringList{"p.png"}
         << QStringList();
@@ -2257,9 +2242,8 @@ void TestCli::symbologyNoDecoderReads_data()
     QTest::newRow("a 2D symbol to standard output, --verify")
         << "-t micropdf417 -d 12345 -o - --verify" << QByteArray() << 1 << QStringList()
         << QStringList{QStringLiteral("barcode-generator: ") + refused.arg("-", "MicroPDF417")};
-    QTest::newRow("batch, noted once")
-        << "-t postnet --batch - -o b{n}.svg --quiet" << QByteArray("12345\n123456789\n") << 0
-        << QStringList{"b1.svg", "b2.svg"} << QStringList{note};
+    QTest::newRow("batch, noted once") << "-t postnet --batch - -o b{n}.svg --quiet" << QByteArray("12345\n123456789\n")
+                                       << 0 << QStringList{"b1.svg", "b2.svg"} << QStringList{note};
     QTest::newRow("batch, --verify: every line refused")
         << "-t postnet --batch - -o b{n}.svg --quiet --verify" << QByteArray("12345\n123456789\n") << 1
         << QStringList()
@@ -2268,10 +2252,9 @@ void TestCli::symbologyNoDecoderReads_data()
                        QStringLiteral("barcode-generator: 2 of 2 lines not written")};
     QTest::newRow("sheet, written") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf" << QByteArray() << 0
                                     << QStringList{"s.pdf"} << QStringList();
-    QTest::newRow("sheet, --verify") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify"
-                                     << QByteArray() << 1 << QStringList()
-                                     << QStringList{QStringLiteral("barcode-generator: ") +
-                                                    refused.arg("s.pdf", "POSTNET")};
+    QTest::newRow("sheet, --verify")
+        << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify" << QByteArray() << 1 << QStringList()
+        << QStringList{QStringLiteral("barcode-generator: ") + refused.arg("s.pdf", "POSTNET")};
 }
 
 void TestCli::symbologyNoDecoderReads()
@@ -2355,18 +2338,17 @@ void TestCli::sheetCsvColumnBeyondTheFile_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("message"); // the one line said
     QTest::addColumn<bool>("written");
-    QTest::newRow("beyond the header")
-        << QByteArray("sku,name\nA1,a\nA2,b\nA3,c\n") << "--header --column 3"
-        << "Column 3 does not exist: the header row has 2 columns (sku, name)." << false;
+    QTest::newRow("beyond the header") << QByteArray("sku,name\nA1,a\nA2,b\nA3,c\n") << "--header --column 3"
+                                       << "Column 3 does not exist: the header row has 2 columns (sku, name)."
+                                       << false;
     QTest::newRow("beyond the first record")
-        << QByteArray("A1\nA2\nA3\n") << "--column 2"
-        << "Column 2 does not exist: the first record (line 1) has 1 column." << false;
+        << QByteArray("A1\nA2\nA3\n") << "--column 2" << "Column 2 does not exist: the first record (line 1) has 1 column."
+        << false;
     QTest::newRow("one record narrower") << QByteArray("x,A1\ny\nz,A3\n") << "--column 2"
                                          << "Line 2 has 1 column, no column 2." << true;
     // So is a record that is not UTF-8, in any of its columns.
-    QTest::newRow("one record not UTF-8")
-        << QByteArray("sku,name\nA1,a\nA2,b\xff\nA3,c\n") << "--header --column sku"
-        << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text" << true;
+    QTest::newRow("one record not UTF-8") << QByteArray("sku,name\nA1,a\nA2,b\xff\nA3,c\n") << "--header --column sku"
+                                          << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text" << true;
 }
 
 void TestCli::sheetCsvColumnBeyondTheFile()
@@ -2376,10 +2358,10 @@ void TestCli::sheetCsvColumnBeyondTheFile()
     QFETCH(QString, message);
     QFETCH(bool, written);
     QTemporaryDir dir;
-    const Run run = runProgram(
-        QStringList{"-t", "code128", "--sheet", "avery l7160", "--batch", "-", "--csv", "-o", "labels.pdf"} +
-            options.split(u' '),
-        dir.path(), csv);
+    const Run run = runProgram(QStringList{"-t", "code128", "--sheet", "avery l7160", "--batch", "-", "--csv",
+                                           "-o", "labels.pdf"} +
+                                   options.split(u' '),
+                               dir.path(), csv);
     QCOMPARE(run.status, 1);
     const QStringList said = run.err.trimmed().split(u'\n');
     QCOMPARE(said.size(), 1);

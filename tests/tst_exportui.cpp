@@ -484,24 +484,12 @@ void TestExportUi::nameOfAnotherFormatIsRefused_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("written"); // empty when refused
-    QTest::newRow("TIFF as .png") << "TIFF"
-                                  << "label.png"
-                                  << "";
-    QTest::newRow("PNG as .svg") << "PNG"
-                                 << "label.svg"
-                                 << "";
-    QTest::newRow("TIFF as .tif") << "TIFF"
-                                  << "label.tif"
-                                  << "label.tif";
-    QTest::newRow("PDF as .PDF") << "PDF"
-                                 << "label.PDF"
-                                 << "label.PDF";
-    QTest::newRow("no suffix gets the format's") << "BMP"
-                                                 << "label"
-                                                 << "label.bmp";
-    QTest::newRow("a suffix of no format is the user's") << "PNG"
-                                                         << "label.v2"
-                                                         << "label.v2";
+    QTest::newRow("TIFF as .png") << "TIFF" << "label.png" << "";
+    QTest::newRow("PNG as .svg") << "PNG" << "label.svg" << "";
+    QTest::newRow("TIFF as .tif") << "TIFF" << "label.tif" << "label.tif";
+    QTest::newRow("PDF as .PDF") << "PDF" << "label.PDF" << "label.PDF";
+    QTest::newRow("no suffix gets the format's") << "BMP" << "label" << "label.bmp";
+    QTest::newRow("a suffix of no format is the user's") << "PNG" << "label.v2" << "label.v2";
 }
 
 void TestExportUi::nameOfAnotherFormatIsRefused()
