@@ -2612,30 +2612,48 @@ void TestCli::shortBarsAreWrittenWithAWarning_data()
 {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("Code 128 under 6.35 mm") << "-t code128 -d SKU-00001 --module-mm 0.2 --height 5"
-                                            << "Bars 5 mm high are shorter than Code 128 asks";
-    QTest::newRow("EAN-13 truncated") << "-t ean13 -d 501234567890 --module-mm 0.33 --height 15"
-                                      << "shorter than EAN-13 asks (22.9 mm in proportion to the module)";
+    QTest::addColumn<QByteArray>("lines"); // a batch's, or none for one symbol
+    QTest::newRow("Code 128 under 6.35 mm")
+        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 5"
+        << "Bars 5 mm high are shorter than Code 128 asks" << QByteArray();
+    QTest::newRow("EAN-13 truncated")
+        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 15"
+        << "shorter than EAN-13 asks (22.9 mm in proportion to the module)" << QByteArray();
     QTest::newRow("Code 39 long: 15% of its length")
         << "-t code39 -d ABCDEFGHIJKLMNOP --module-mm 0.3 --height 8"
-        << "15% of its length";
+        << "15% of its length" << QByteArray();
     QTest::newRow("Code 128 tall enough")
-        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString();
+        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString() << QByteArray();
     QTest::newRow("EAN-13 full height")
-        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 23" << QString();
+        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 23" << QString() << QByteArray();
+    // A batch says it once, with how many of its files have such bars.
+    QTest::newRow("batch, every line short")
+        << "-t code128 --batch - --module-mm 0.3 --height 4"
+        << "Bars 4 mm high are shorter than Code 128 asks (15% of its length or 6.35 mm, whichever is more): "
+           "scanners may miss them; a larger module or taller bars help. (3 of the files written)"
+        << QByteArray("A1\nB22\nC333\n");
+    QTest::newRow("batch, the long line short")
+        << "-t code39 --batch - --module-mm 0.3 --height 8"
+        << "15% of its length" << QByteArray("A\nABCDEFGHIJKLMNOPQRST\n");
 }
 
 void TestCli::shortBarsAreWrittenWithAWarning()
 {
     QFETCH(QString, arguments);
     QFETCH(QString, warning);
+    QFETCH(QByteArray, lines);
     QTemporaryDir dir;
-    const Run run = runProgram(
-        arguments.split(u' ') + QStringList{QStringLiteral("-o"), QStringLiteral("x.svg")}, dir.path());
+    const QString target = lines.isEmpty() ? QStringLiteral("x.svg") : QStringLiteral("{n}.svg");
+    const Run run =
+        runProgram(arguments.split(u' ') + QStringList{QStringLiteral("-o"), target}, dir.path(), lines);
     QCOMPARE(run.status, 0);
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("x.svg"))).size() > 0);
-    if (warning.isEmpty())
+    QVERIFY(QFileInfo(dir.filePath(lines.isEmpty() ? target : QStringLiteral("1.svg"))).size() > 0);
+    if (warning.isEmpty()) {
         QVERIFY2(!run.err.contains(QStringLiteral("high are shorter")), qPrintable(run.err));
-    else
-        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        return;
+    }
+    QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+    QCOMPARE(run.err.count(QStringLiteral("high are shorter")), 1);
+    if (lines == "A\nABCDEFGHIJKLMNOPQRST\n")
+        QVERIFY2(run.err.contains(QStringLiteral("(1 of the files written)")), qPrintable(run.err));
 }
