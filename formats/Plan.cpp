@@ -2,6 +2,8 @@
 
 #include "draw/Surface.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +62,37 @@ int wholeDots(double moduleMm, double dpi)
 QSize surfaceSize(const draw::Surface& surface)
 {
     return {surface.imageWidth(), surface.pixels().height()};
+}
+
+QString whatHelps(std::initializer_list<std::pair<Remedy, bool>> remedies)
+{
+    QStringList said;
+    for (const auto& [remedy, applies] : remedies) {
+        if (!applies)
+            continue;
+        switch (remedy) {
+        case Remedy::ShorterBars: said << QStringLiteral("a shorter bar"); break;
+        case Remedy::QuarterTurn: said << QStringLiteral("a quarter turn"); break;
+        case Remedy::LargerLabel: said << QStringLiteral("a larger label"); break;
+        case Remedy::ShorterData: said << QStringLiteral("shorter data"); break;
+        case Remedy::LargerWidth: said << QStringLiteral("a larger width"); break;
+        case Remedy::HigherResolution: said << QStringLiteral("a higher resolution"); break;
+        case Remedy::TallerBars: said << QStringLiteral("taller bars"); break;
+        }
+    }
+    if (said.isEmpty())
+        return {};
+    const QString last = said.takeLast();
+    return (said.isEmpty() ? last : said.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last) +
+           QStringLiteral(" would help");
+}
+
+QString smallModuleWarning(double moduleMm, std::initializer_list<std::pair<Remedy, bool>> remedies)
+{
+    QString text = QStringLiteral("The module is %1 mm, below the %2 mm that scanners read reliably")
+                       .arg(QString::number(moduleMm, 'f', 3), QString::number(kLeastReadableModuleMm));
+    const QString help = whatHelps(remedies);
+    return text + (help.isEmpty() ? QStringLiteral(".") : QStringLiteral("; ") + help + u'.');
 }
 
 QString checkShape(const Shape& shape)
@@ -166,6 +199,18 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
     if (surfacePixels.isEmpty())
         return {QStringLiteral("There is no symbol to export.")};
     result.warning = contrastWarning(settings);
+    // Only a width asked for chooses the module; one asked for is the user's.
+    const auto smallModule = [&](double moduleMm) {
+        if (!(shape.widthMm > 0) || moduleMm >= kLeastReadableModuleMm - 1e-9)
+            return;
+        // Whole dots lose what the width would give a vector file.
+        const double exact = (shape.widthMm - wide.fixedMm) / wide.modules;
+        result.smallModule = smallModuleWarning(
+            moduleMm, {{Remedy::ShorterBars, wide.fixedMm > 0},
+                       {Remedy::ShorterData, true},
+                       {Remedy::LargerWidth, true},
+                       {Remedy::HigherResolution, !vector && exact >= kLeastReadableModuleMm - 1e-9}});
+    };
     const bool tall = shape.barHeightMm > 0;
     result.reshape.bars = bars;
     result.reshape.quarterTurns = shape.rotation / 90;
@@ -192,6 +237,7 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
             if (result.reshape.quarterTurns % 2)
                 result.sizeMm.transpose();
         }
+        smallModule(result.moduleMm);
         const double longest = std::max(result.sizeMm.width(), result.sizeMm.height());
         if (settings.format == Format::Pdf && longest / kMmPerInch * kPointsPerInch > kMaxPdfPoints)
             result.error =
@@ -239,6 +285,7 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
         return result;
     }
     result.sizePixels = QSize(int(width), int(height));
+    smallModule(result.moduleMm);
     return result;
 }
 

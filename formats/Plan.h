@@ -8,6 +8,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace draw {
 class Surface;
 }
@@ -69,6 +72,8 @@ struct ExportSettings {
 struct ExportPlan {
     QString error;   // why it cannot be written; empty when it can
     QString warning; // written as asked, but it may not scan
+    // An overall width that gives a module scanners may not read: what would help.
+    QString smallModule;
     int pixelsPerModule = 0;
     double moduleMm = 0; // as obtained after rounding to whole pixels
     QSize sizePixels;    // empty for vector formats
@@ -79,6 +84,25 @@ struct ExportPlan {
     draw::Reshape reshape;
     bool ok() const { return error.isEmpty(); }
 };
+
+// Below this module scanners do not read a symbol reliably.
+inline constexpr double kLeastReadableModuleMm = 0.19;
+
+// What would give a symbol a larger module or bars as tall as their standard
+// asks, in the order they are offered.
+enum class Remedy {
+    ShorterBars,
+    QuarterTurn,
+    LargerLabel,
+    ShorterData,
+    LargerWidth,
+    HigherResolution,
+    TallerBars
+};
+// "a shorter bar or shorter data would help": only the remedies that apply.
+QString whatHelps(std::initializer_list<std::pair<Remedy, bool>> remedies);
+// The warning of a module below kLeastReadableModuleMm, with what would help.
+QString smallModuleWarning(double moduleMm, std::initializer_list<std::pair<Remedy, bool>> remedies);
 
 // Why a shape cannot be drawn (a rotation not a quarter turn, a height or
 // width out of range), or nothing.

@@ -296,6 +296,8 @@ void ExportDialog::updatePlan()
     }
     if (!p.warning.isEmpty())
         lines << p.warning;
+    if (!p.smallModule.isEmpty())
+        lines << p.smallModule;
     if (m_symbology)
         if (const QString low =
                 output::barHeightWarning(m_symbology->first, m_symbology->second, p, settings().shape);

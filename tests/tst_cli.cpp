@@ -2621,7 +2621,9 @@ void TestCli::shortBarsAreWrittenWithAWarning_data()
         << "shorter than EAN-13 asks (22.9 mm in proportion to the module)" << QByteArray();
     QTest::newRow("Code 39 long: 15% of its length")
         << "-t code39 -d ABCDEFGHIJKLMNOP --module-mm 0.3 --height 8"
-        << "15% of its length" << QByteArray();
+        << "15% of its length or 6.35 mm, whichever is more): scanners may miss them; taller bars or shorter "
+           "data would help."
+        << QByteArray();
     QTest::newRow("Code 128 tall enough")
         << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString() << QByteArray();
     QTest::newRow("EAN-13 full height")
@@ -2630,7 +2632,7 @@ void TestCli::shortBarsAreWrittenWithAWarning_data()
     QTest::newRow("batch, every line short")
         << "-t code128 --batch - --module-mm 0.3 --height 4"
         << "Bars 4 mm high are shorter than Code 128 asks (15% of its length or 6.35 mm, whichever is more): "
-           "scanners may miss them; a larger module or taller bars help. (3 of the files written)"
+           "scanners may miss them; taller bars would help. (3 of the files written)"
         << QByteArray("A1\nB22\nC333\n");
     QTest::newRow("batch, the long line short")
         << "-t code39 --batch - --module-mm 0.3 --height 8"
