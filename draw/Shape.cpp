@@ -169,10 +169,12 @@ class ReshapingTarget : public ReplayTarget {
     void image(const QImage& image) override
     {
         // A picture under the drawing: scaled whole pixels, never smoothed.
+        // Columns kept beyond it are clear, so that the background shows.
         QTransform t;
         t.rotate(90.0 * m_map.turns());
-        const QImage kept = m_map.crops() ? image.copy(m_map.cropLeft(), 0,
-                                                       m_map.cropRight() - m_map.cropLeft(), image.height())
+        const QImage kept = m_map.crops() ? image.convertToFormat(QImage::Format_ARGB32)
+                                                .copy(m_map.cropLeft(), 0,
+                                                      m_map.cropRight() - m_map.cropLeft(), image.height())
                                           : image;
         QImage shaped = kept.scaled(kept.width() * m_map.scale(), int(std::lround(m_map.y(image.height()))),
                                     Qt::IgnoreAspectRatio, Qt::FastTransformation)
