@@ -127,6 +127,12 @@ std::optional<int> batchCutShort(const output::BatchSummary& summary, const Batc
 // The end of a batch that read all its lines.
 int reportSummary(QTextStream& err, const output::BatchSummary& summary)
 {
+    // Said once for the batch: every line's file has the same bars.
+    if (summary.shortBars > 0)
+        err << QStringLiteral("barcode-generator: warning: %1 (%2 of the files written)")
+                   .arg(summary.shortBarsWarning)
+                   .arg(summary.shortBars)
+            << '\n';
     if (summary.unread > 0)
         err << QStringLiteral("barcode-generator: warning: %1 of the files written may not scan")
                    .arg(summary.unread)

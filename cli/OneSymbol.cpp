@@ -48,11 +48,13 @@ int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
         printError(commandLineWords(symbol.message));
         return kFailed;
     }
-    if (!s.file.shape.isPlain())
-        if (const QString low = output::barHeightWarning(s.symbology, s.library,
-                                                         output::plan(*symbol.surface, s.file), s.file.shape);
-            !low.isEmpty())
-            printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
+    if (!s.file.shape.isPlain()) {
+        const output::ExportPlan p = output::plan(*symbol.surface, output::forSymbol(symbol, s.file));
+        for (const QString& low :
+             {p.smallModule, output::barHeightWarning(s.symbology, s.library, p, s.file.shape)})
+            if (!low.isEmpty())
+                printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
+    }
     const output::CheckedFile made = output::encodeChecked(symbol, s.file, readBack, s.verify);
     const output::Encoded& encoded = made.file;
     if (!encoded.ok()) {

@@ -102,7 +102,12 @@ class Mapping {
             return recorded * k + (m_r.barUnits - (foot - top) * k);
         return top * k + (recorded - top) * m_r.barUnits / (foot - top);
     }
-    double x(double recorded) const { return recorded * m_r.unitsPerPixel; }
+    double x(double recorded) const { return (recorded - m_r.cropLeft) * m_r.unitsPerPixel; }
+
+    // The recorded columns the picture keeps.
+    bool crops() const { return m_r.cropWidth > 0; }
+    int cropLeft() const { return m_r.cropLeft; }
+    int cropRight() const { return m_r.cropLeft + m_r.cropWidth; } // exclusive
 
     // An unturned point of the new picture, turned.
     QPointF turn(QPointF p) const
@@ -148,8 +153,13 @@ class ReshapingTarget : public ReplayTarget {
   public:
     ReshapingTarget(const Mapping& map, Recording& out) : m_map(map), m_out(out) {}
 
-    void fill(const QRect& rect, const QColor& colour) override
+    void fill(const QRect& recorded, const QColor& colour) override
     {
+        QRect rect = recorded;
+        if (m_map.crops()) {
+            rect.setLeft(std::max(rect.left(), m_map.cropLeft()));
+            rect.setRight(std::min(rect.right(), m_map.cropRight() - 1));
+        }
         const QRect r = m_map.rect(rect);
         if (r.isEmpty())
             return;
@@ -158,8 +168,16 @@ class ReshapingTarget : public ReplayTarget {
                                     QLine(r.left(), r.top(), r.left(), r.bottom()), colour.rgba(), 1,
                                     r.width());
     }
-    void line(const QLine& line, const QColor& colour, int width) override
+    void line(const QLine& recorded, const QColor& colour, int width) override
     {
+        QLine line = recorded;
+        if (m_map.crops() && (line.x1() == line.x2() || line.y1() == line.y2())) {
+            const int first = std::max(std::min(line.x1(), line.x2()), m_map.cropLeft());
+            const int last = std::min(std::max(line.x1(), line.x2()), m_map.cropRight() - 1);
+            if (first > last)
+                return;
+            line = QLine(first, line.y1(), last, line.y2());
+        }
         const QPointF a = m_map.point(line.p1());
         const QPointF b = m_map.point(line.p2());
         m_out.ops.list.emplace_back(std::in_place_type<Ops::Line>, QLine(a.toPoint(), b.toPoint()),
@@ -190,10 +208,14 @@ class ReshapingTarget : public ReplayTarget {
     void image(const QImage& image) override
     {
         // A picture under the drawing: scaled whole pixels, never smoothed.
+        // Columns kept beyond it are clear, so that the background shows.
         QTransform t;
         t.rotate(90.0 * m_map.turns());
-        QImage shaped = image
-                            .scaled(image.width() * m_map.scale(), int(std::lround(m_map.y(image.height()))),
+        const QImage kept = m_map.crops() ? image.convertToFormat(QImage::Format_ARGB32)
+                                                .copy(m_map.cropLeft(), 0,
+                                                      m_map.cropRight() - m_map.cropLeft(), image.height())
+                                          : image;
+        QImage shaped = kept.scaled(kept.width() * m_map.scale(), int(std::lround(m_map.y(image.height()))),
                                     Qt::IgnoreAspectRatio, Qt::FastTransformation)
                             .transformed(t, Qt::FastTransformation);
         // Drawn first on replay: what was recorded before it lies under it.
@@ -288,7 +310,8 @@ QSize reshapedSize(QSize recorded, const Reshape& r)
     int height = recorded.height() * k;
     if (r.barUnits > 0 && !r.bars.empty())
         height += r.barUnits - int(std::lround(r.bars.span() * k));
-    const QSize size(recorded.width() * k, std::max(height, 1));
+    const int columns = r.cropWidth > 0 ? r.cropWidth : recorded.width();
+    const QSize size(columns * k, std::max(height, 1));
     return r.quarterTurns % 2 ? size.transposed() : size;
 }
 
@@ -299,7 +322,9 @@ Recording reshaped(const Recording& recording, const Reshape& r)
     out.back = recording.back;
     out.size = map.size();
     ReshapingTarget target(map, out);
-    replayRecording(target, recording, QRect(QPoint(0, 0), recording.size), {});
+    const QRect kept = r.cropWidth > 0 ? QRect(r.cropLeft, 0, r.cropWidth, recording.size.height())
+                                       : QRect(QPoint(0, 0), recording.size);
+    replayRecording(target, recording, kept, {});
     return out;
 }
 

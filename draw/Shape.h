@@ -45,9 +45,16 @@ struct Reshape {
     BarRows bars;
     int barUnits = 0; // 0 keeps the bars as the scale makes them
     int quarterTurns = 0;
+    // The recorded columns kept, `cropWidth` of them from `cropLeft`: the
+    // symbol and its quiet zones without the rest of the window's margins.
+    // They may reach beyond the recording, where the background continues.
+    // 0 keeps every column.
+    int cropLeft = 0;
+    int cropWidth = 0;
     bool isIdentity() const
     {
-        return unitsPerPixel == 1 && (barUnits == 0 || bars.empty()) && quarterTurns % 4 == 0;
+        return unitsPerPixel == 1 && (barUnits == 0 || bars.empty()) && quarterTurns % 4 == 0 &&
+               cropWidth == 0;
     }
 };
 

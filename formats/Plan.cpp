@@ -2,6 +2,8 @@
 
 #include "draw/Surface.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,6 +66,37 @@ QSize surfaceSize(const draw::Surface& surface)
     return {surface.imageWidth(), surface.pixels().height()};
 }
 
+QString whatHelps(std::initializer_list<std::pair<Remedy, bool>> remedies)
+{
+    QStringList said;
+    for (const auto& [remedy, applies] : remedies) {
+        if (!applies)
+            continue;
+        switch (remedy) {
+        case Remedy::ShorterBars: said << QStringLiteral("a shorter bar"); break;
+        case Remedy::QuarterTurn: said << QStringLiteral("a quarter turn"); break;
+        case Remedy::LargerLabel: said << QStringLiteral("a larger label"); break;
+        case Remedy::ShorterData: said << QStringLiteral("shorter data"); break;
+        case Remedy::LargerWidth: said << QStringLiteral("a larger width"); break;
+        case Remedy::HigherResolution: said << QStringLiteral("a higher resolution"); break;
+        case Remedy::TallerBars: said << QStringLiteral("taller bars"); break;
+        }
+    }
+    if (said.isEmpty())
+        return {};
+    const QString last = said.takeLast();
+    return (said.isEmpty() ? last : said.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last) +
+           QStringLiteral(" would help");
+}
+
+QString smallModuleWarning(double moduleMm, std::initializer_list<std::pair<Remedy, bool>> remedies)
+{
+    QString text = QStringLiteral("The module is %1 mm, below the %2 mm that scanners read reliably")
+                       .arg(QString::number(moduleMm, 'f', 3), QString::number(kLeastReadableModuleMm));
+    const QString help = whatHelps(remedies);
+    return text + (help.isEmpty() ? QStringLiteral(".") : QStringLiteral("; ") + help + u'.');
+}
+
 QString checkShape(const Shape& shape)
 {
     if (shape.rotation != 0 && shape.rotation != 90 && shape.rotation != 180 && shape.rotation != 270)
@@ -121,9 +154,11 @@ QString tooFewDots(const Shape& shape, int dpi, qint64 narrowestDots)
 
 } // namespace
 
-ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows bars)
+ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows bars, Columns columns)
 {
     ExportPlan result;
+    const bool cropped = columns.width > 0 && asked.shape.widthMm > 0;
+    const QSize surfacePixels = cropped ? QSize(columns.width, picturePixels.height()) : picturePixels;
     ExportSettings settings = asked;
     const Shape& shape = settings.shape;
     result.error = checkShape(shape);
@@ -166,9 +201,25 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
     if (surfacePixels.isEmpty())
         return {QStringLiteral("There is no symbol to export.")};
     result.warning = contrastWarning(settings);
+    // Only a width asked for chooses the module; one asked for is the user's.
+    const auto smallModule = [&](double moduleMm) {
+        if (!(shape.widthMm > 0) || moduleMm >= kLeastReadableModuleMm - 1e-9)
+            return;
+        // Whole dots lose what the width would give a vector file.
+        const double exact = (shape.widthMm - wide.fixedMm) / wide.modules;
+        result.smallModule = smallModuleWarning(
+            moduleMm, {{Remedy::ShorterBars, wide.fixedMm > 0},
+                       {Remedy::ShorterData, true},
+                       {Remedy::LargerWidth, true},
+                       {Remedy::HigherResolution, !vector && exact >= kLeastReadableModuleMm - 1e-9}});
+    };
     const bool tall = shape.barHeightMm > 0;
     result.reshape.bars = bars;
     result.reshape.quarterTurns = shape.rotation / 90;
+    if (cropped) {
+        result.reshape.cropLeft = columns.left;
+        result.reshape.cropWidth = columns.width;
+    }
     if (vector) {
         result.moduleMm = settings.moduleMm;
         result.sizeMm = QSizeF(surfacePixels) * settings.moduleMm;
@@ -182,9 +233,13 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
                 result.moduleMm = shape.widthMm / (wide.modules + double(result.reshape.barUnits) / units);
             result.sizeMm =
                 QSizeF(draw::reshapedSize(surfacePixels, result.reshape)) * result.moduleMm / units;
-        } else if (result.reshape.quarterTurns % 2) {
-            result.sizeMm.transpose();
+        } else {
+            if (cropped)
+                result.reshape.unitsPerPixel = 1;
+            if (result.reshape.quarterTurns % 2)
+                result.sizeMm.transpose();
         }
+        smallModule(result.moduleMm);
         const double longest = std::max(result.sizeMm.width(), result.sizeMm.height());
         if (settings.format == Format::Pdf && longest / kMmPerInch * kPointsPerInch > kMaxPdfPoints)
             result.error =
@@ -203,7 +258,7 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
     qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
     qint64 height = qint64(surfacePixels.height()) * result.pixelsPerModule;
     result.sizeMm = QSizeF(surfacePixels) * result.moduleMm;
-    if (tall || result.reshape.quarterTurns != 0) {
+    if (tall || result.reshape.quarterTurns != 0 || cropped) {
         result.reshape.unitsPerPixel = result.pixelsPerModule;
         if (tall) {
             const int rowUnits = std::max(1, int(std::lround(shape.barHeightMm * settings.dpi / kMmPerInch)));
@@ -232,15 +287,47 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& asked, draw::BarRows 
         return result;
     }
     result.sizePixels = QSize(int(width), int(height));
+    smallModule(result.moduleMm);
     return result;
 }
 
+namespace {
+
+// The ink's columns, from the first to the last that differs from the background.
+std::pair<int, int> inkColumns(const draw::Surface& surface, QRgb back)
+{
+    const QImage& image = surface.pixels();
+    const int width = std::min(surface.imageWidth(), image.width());
+    int first = width;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < width; ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (back & 0xFFFFFF)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+} // namespace
+
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings)
 {
-    // Bars are looked for only when their height is asked: every redraw plans.
+    const Shape& shape = settings.shape;
+    const bool measured = shape.widthMm > 0 && shape.quietLeft >= 0 && shape.quietRight >= 0;
+    // Bars are looked for only when their height or the quiet zones beside
+    // them are asked: every redraw plans.
     const draw::BarRows bars =
-        settings.shape.barHeightMm > 0 ? draw::barRows(*surface.recording()) : draw::BarRows{};
-    return plan(surfaceSize(surface), settings, bars);
+        shape.barHeightMm > 0 || measured ? draw::barRows(*surface.recording()) : draw::BarRows{};
+    Columns columns;
+    if (measured && !bars.empty()) {
+        const auto [inkLeft, inkRight] = inkColumns(surface, surface.recording()->back);
+        // Text beside the bars (EAN's leading digit) may lie in a quiet zone.
+        const int left = std::min(inkLeft, bars.left - shape.quietLeft);
+        const int right = std::max(inkRight, bars.right + shape.quietRight);
+        columns = {left, right - left + 1};
+    }
+    return plan(surfaceSize(surface), settings, bars, columns);
 }
 
 QString pixelsPerModuleText(const ExportPlan& plan)

@@ -8,6 +8,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 namespace draw {
 class Surface;
 }
@@ -38,6 +41,11 @@ struct Shape {
     int rotation = 0;       // degrees clockwise: 0, 90, 180 or 270
     double widthMm = 0;  // the whole picture at most this wide, at the largest module; 0: the module decides
     bool perRow = false; // a stacked symbol: the height is each row's
+    // The blank the symbol's standard asks beside its bars, in modules, when
+    // the picture's margins are not it: an overall width is then the ink and
+    // these, whatever margins the window draws. -1: the picture is the symbol.
+    int quietLeft = -1;
+    int quietRight = -1;
     bool isPlain() const { return barHeightMm == 0 && rotation == 0 && widthMm == 0; }
 };
 
@@ -64,6 +72,8 @@ struct ExportSettings {
 struct ExportPlan {
     QString error;   // why it cannot be written; empty when it can
     QString warning; // written as asked, but it may not scan
+    // An overall width that gives a module scanners may not read: what would help.
+    QString smallModule;
     int pixelsPerModule = 0;
     double moduleMm = 0; // as obtained after rounding to whole pixels
     QSize sizePixels;    // empty for vector formats
@@ -74,6 +84,25 @@ struct ExportPlan {
     draw::Reshape reshape;
     bool ok() const { return error.isEmpty(); }
 };
+
+// Below this module scanners do not read a symbol reliably.
+inline constexpr double kLeastReadableModuleMm = 0.19;
+
+// What would give a symbol a larger module or bars as tall as their standard
+// asks, in the order they are offered.
+enum class Remedy {
+    ShorterBars,
+    QuarterTurn,
+    LargerLabel,
+    ShorterData,
+    LargerWidth,
+    HigherResolution,
+    TallerBars
+};
+// "a shorter bar or shorter data would help": only the remedies that apply.
+QString whatHelps(std::initializer_list<std::pair<Remedy, bool>> remedies);
+// The warning of a module below kLeastReadableModuleMm, with what would help.
+QString smallModuleWarning(double moduleMm, std::initializer_list<std::pair<Remedy, bool>> remedies);
 
 // Why a shape cannot be drawn (a rotation not a quarter turn, a height or
 // width out of range), or nothing.
@@ -87,8 +116,17 @@ int wholeDots(double moduleMm, double dpi);
 // The pixels of the picture that export scales: the surface's whole image.
 QSize surfaceSize(const draw::Surface& surface);
 
+// The columns of a picture an overall width measures: its ink and the quiet
+// zones beside the bars, in recorded pixels; `width` 0 is the whole picture.
+struct Columns {
+    int left = 0;
+    int width = 0;
+};
+
 // `bars` are the surface's bar rows (draw::barRows), needed for a bar height.
-ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {});
+// `columns`, when set, are those of `surfacePixels` kept for an overall width.
+ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {},
+                Columns columns = {});
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings);
 
 // "3 pixels per module, so a module 0.254 mm wide.": what a pixel format's plan

@@ -187,6 +187,9 @@ QString batchSummaryText(const output::BatchSummary& summary, const QString& fol
     };
     list(count(summary.failed, "line", "lines") + QStringLiteral(" refused:"), refused);
     list(count(summary.unread, "file", "files") + QStringLiteral(" written that may not scan:"), unread);
+    if (summary.shortBars > 0)
+        text += QStringLiteral("\n%1 (%2 written so)")
+                    .arg(summary.shortBarsWarning, count(summary.shortBars, "file", "files"));
     // The lines after a failed read were never seen: neither written nor refused.
     if (!summary.inputError.isEmpty())
         text += QStringLiteral("\nThe lines could not be read to their end: %1").arg(summary.inputError);

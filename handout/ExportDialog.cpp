@@ -223,6 +223,13 @@ output::ExportSettings ExportDialog::settings() const
     s.shape.barHeightMm = barHeight->isEnabled() ? barHeight->value() : 0;
     s.shape.perRow = m_bars == output::BarHeight::Rows;
     s.shape.widthMm = sizeBy->currentIndex() == 1 ? overallWidth->value() : 0;
+    // The window's own picture has wider margins than its symbol's quiet
+    // zones; the library's pictures are the symbol.
+    if (m_symbology && !m_symbology->second.kind && !standardProportions()) {
+        const ean::QuietZone quiet = output::quietZoneOf(m_symbology->first);
+        s.shape.quietLeft = quiet.left;
+        s.shape.quietRight = quiet.right;
+    }
     return s;
 }
 
@@ -289,6 +296,8 @@ void ExportDialog::updatePlan()
     }
     if (!p.warning.isEmpty())
         lines << p.warning;
+    if (!p.smallModule.isEmpty())
+        lines << p.smallModule;
     if (m_symbology)
         if (const QString low =
                 output::barHeightWarning(m_symbology->first, m_symbology->second, p, settings().shape);

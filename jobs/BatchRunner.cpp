@@ -29,6 +29,7 @@ struct Drawn {
     QString unread;  // staged, but not read back as its data
     bool blank = false;     // nothing to draw: skipped, but counted for {n}
     bool cancelled = false; // not drawn, the batch being cancelled first
+    QString shortBars;      // staged with bars shorter than their standard asks
 };
 
 std::future<Drawn> ready(Drawn drawn)
@@ -137,6 +138,9 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
             notWritten(made.file.error);
         } else {
             drawn.unread = std::move(made.unread);
+            if (s.file.shape.barHeightMm > 0)
+                drawn.shortBars = barHeightWarning(
+                    s.symbology, s.library, plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
             drawn.staged =
                 stageBytes(made.file.bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
         }
@@ -292,6 +296,8 @@ void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
     outcome.written = result.saved;
     if (result.saved) {
         outcome.unread = drawn.unread;
+        if (!drawn.shortBars.isEmpty() && m_summary.shortBars++ == 0)
+            m_summary.shortBarsWarning = drawn.shortBars;
         if (m_namesMayMeet)
             m_ours.emplace(id, drawn.line);
     }

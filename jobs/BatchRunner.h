@@ -55,6 +55,10 @@ struct BatchSummary {
     qint64 written = 0;
     qint64 failed = 0;
     qint64 unread = 0; // written, but not read back as their data
+    // Written with bars shorter than their standard asks: how many, and the
+    // first one's warning (the others differ at most in the numbers).
+    qint64 shortBars = 0;
+    QString shortBarsWarning;
     bool cancelled = false;
     QString inputError; // why the input could not be read to its end
 };

@@ -63,6 +63,7 @@ QString barHeightWarning(Symbology symbology, const LibraryChoice& library, cons
     const double x = plan.moduleMm;
     double least = 0;
     QString rule;
+    bool byLength = false; // fewer modules would ask less
     // The retail kinds are the ones whose bar height their standard ties to the module.
     const bool retail = kind ? kind->group == zintsym::Group::Retail : printedFormOf(symbology).has_value();
     if (retail) {
@@ -83,13 +84,15 @@ QString barHeightWarning(Symbology symbology, const LibraryChoice& library, cons
         // so that a scanner's line crosses every bar.
         const double length = (plan.reshape.bars.right - plan.reshape.bars.left + 1) * x;
         least = std::max(6.35, 0.15 * length);
+        byLength = 0.15 * length > 6.35;
         rule = QStringLiteral("15% of its length or 6.35 mm, whichever is more");
     }
     if (least <= 0 || shape.barHeightMm >= least - 1e-9)
         return {};
-    return QStringLiteral("Bars %1 mm high are shorter than %2 asks (%3): scanners may miss them; a larger "
-                          "module or taller bars help.")
-        .arg(QString::number(shape.barHeightMm, 'g', 4), title, rule);
+    // A larger module asks taller bars of every symbol the rule scales with.
+    return QStringLiteral("Bars %1 mm high are shorter than %2 asks (%3): scanners may miss them; %4.")
+        .arg(QString::number(shape.barHeightMm, 'g', 4), title, rule,
+             whatHelps({{Remedy::TallerBars, true}, {Remedy::ShorterData, byLength}}));
 }
 
 QString choiceTitle(Symbology symbology, const LibraryChoice& library)

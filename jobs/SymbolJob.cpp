@@ -71,9 +71,22 @@ SymbolSurfaces::SymbolSurfaces(const QString& labelFont)
 
 SymbolSurfaces::~SymbolSurfaces() = default;
 
+ean::QuietZone quietZoneOf(Symbology symbology)
+{
+    switch (symbology) {
+    case Symbology::Ean13:
+    case Symbology::Jan13:
+    case Symbology::Isbn: return ean::quietZone(ean::EanForm::Ean13);
+    case Symbology::Ean8: return ean::quietZone(ean::EanForm::Ean8);
+    case Symbology::UpcA: return ean::kUpcAQuietZone;
+    default: return {linear::kQuietZone, linear::kQuietZone};
+    }
+}
+
 SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QString& data,
                         const linear::Options& asked)
 {
+    const ean::QuietZone quiet = quietZoneOf(symbology);
     if (data.isEmpty())
         return {nullptr, kNoData};
     if (data.size() > kMaxDataLength)
@@ -88,14 +101,13 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         const QString description = surfaces.Picture1().description();
         if (!width)
             return {nullptr, description};
-        return {&surfaces.Picture1(), {}, description, linear::kQuietZone, linear::kQuietZone};
+        return {&surfaces.Picture1(), {}, description, quiet.left, quiet.right};
     };
     auto eanResult = [&](ean::EanForm form) -> SymbolResult {
         if (!ean::eanComplete(form, data))
             return {nullptr, ean::eanHint(form)};
         const QString code = *ean::completeCode(data);
         ean::DrawEan(surfaces.picEan(), code);
-        const ean::QuietZone quiet = ean::quietZone(form);
         return {&surfaces.picEan(), {}, code, quiet.left, quiet.right};
     };
 
@@ -118,7 +130,7 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         modUPC::UpcForm form{.picUPC = surfaces.picUPC(), .picUPCy = surfaces.picUPCy()};
         const QString number = withUPCCheckDigit(data);
         modUPC::UPCCode(number, form);
-        return {&surfaces.picUPC(), {}, number, ean::kUpcAQuietZone.left, ean::kUpcAQuietZone.right};
+        return {&surfaces.picUPC(), {}, number, quiet.left, quiet.right};
     }
     }
     return {nullptr, kNoData};
@@ -140,9 +152,17 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, con
     return {&surfaces.picSymbol(), {}, drawn.reading};
 }
 
-CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
-                          const ReadBack& readBack, bool refuseUnread)
+ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings)
 {
+    settings.shape.quietLeft = symbol.quietLeft;
+    settings.shape.quietRight = symbol.quietRight;
+    return settings;
+}
+
+CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& asked, const ReadBack& readBack,
+                          bool refuseUnread)
+{
+    const ExportSettings settings = forSymbol(symbol, asked);
     const bool pixels = !isVector(settings.format);
     const Rendered picture = readBack || pixels ? render(*symbol.surface, settings) : Rendered{};
     if (pixels && !picture.ok())

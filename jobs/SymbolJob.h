@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/Surface.h"
+#include "ean/EanEncoder.h"
 #include "formats/Export.h"
 #include "jobs/Surfaces.h"
 #include "jobs/Symbologies.h"
@@ -81,6 +82,10 @@ struct SymbolResult {
     bool ok() const { return surface != nullptr; }
 };
 
+// The blank the standard of one of the window's symbologies asks beside its
+// bars, in modules.
+ean::QuietZone quietZoneOf(Symbology symbology);
+
 // Draws the data as the window does after the symbology's button and the text
 // were entered with these option values (settled as above).
 SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QString& data,
@@ -100,6 +105,11 @@ struct CheckedFile {
     Encoded file;   // its error says why it was not made
     QString unread; // why the picture does not read back; empty when it does or was not read
 };
+
+// The settings a drawn symbol's files are planned with: the quiet zones the
+// symbol's standard asks, which an overall width measures instead of the
+// window's margins.
+ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings);
 
 // The file of a drawn symbol, its picture read back first when `readBack` is
 // given; the picture is drawn once for both. With `refuseUnread` a picture that

@@ -858,6 +858,10 @@ void StudioWindow::restoreSettings()
     m_restoring = true;
     restoreGeometry(store.value(QStringLiteral("geometry")).toByteArray());
     view->setZoom(store.value(QStringLiteral("zoom"), 0).toInt());
+    // The shape is the window's, whichever symbology takes it.
+    barHeight->setValue(store.value(QStringLiteral("barHeightMm"), 0.0).toDouble());
+    rotation->setCurrentIndex(
+        std::max(0, rotation->findData(store.value(QStringLiteral("rotation"), 0).toInt())));
     const QString name = store.value(QStringLiteral("symbology")).toString();
     if (!name.isEmpty())
         choose(name);
@@ -874,6 +878,8 @@ void StudioWindow::saveSettings() const
     Store store;
     store.setValue(QStringLiteral("geometry"), saveGeometry());
     store.setValue(QStringLiteral("zoom"), view->zoomSetting());
+    store.setValue(QStringLiteral("barHeightMm"), barHeight->value());
+    store.setValue(QStringLiteral("rotation"), rotation->currentData().toInt());
     if (m_kind)
         store.setValue(QStringLiteral("symbology"), QString::fromUtf8(m_kind->name));
     store.setValue(QStringLiteral("data"), data->toPlainText());

@@ -55,6 +55,7 @@ class TestBatchExport : public QObject {
     void cancelLeavesOnlyWholeFiles();
     void summaryFitsTheScreen_data();
     void summaryFitsTheScreen();
+    void shortBarsAreSaidOnceForTheBatch();
     void summaryNamesCollisionsAndLongLines();
     void summarySaysWhenTheLinesCouldNotBeRead();
     void fileMenuOffersItWithoutASymbol();
@@ -245,6 +246,27 @@ void TestBatchExport::filesThatDoNotReadBackAreNamed()
              qPrintable(text));
     QVERIFY2(!text.contains(QLatin1String(" refused:")), qPrintable(text));
     QCOMPARE(w.platform->messages.front().icon, QMessageBox::Warning);
+}
+
+// Bars shorter than the standard asks are said once in the summary, with how
+// many files have them, not once a line.
+void TestBatchExport::shortBarsAreSaidOnceForTheBatch()
+{
+    QTemporaryDir out;
+    Window w(out.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    BatchExportDialog d(*w.platform);
+    fill(d, QStringLiteral("A1\nB22\nC333"), out.path());
+    std::optional<BatchExportRequest> request = d.request();
+    QVERIFY(request);
+    request->file.shape.barHeightMm = 4;
+    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    QCOMPARE(summary.written, 3);
+    QCOMPARE(summary.shortBars, 3);
+    QCOMPARE(w.platform->messages.size(), size_t(1));
+    const QString text = w.platform->messages.front().text;
+    QCOMPARE(text.count(QLatin1String("Bars 4 mm high are shorter than Code 128 asks")), 1);
+    QVERIFY2(text.contains(QLatin1String("(3 files written so)")), qPrintable(text));
 }
 
 void TestBatchExport::linesFromAFileInAVectorFormat()

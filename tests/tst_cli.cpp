@@ -252,6 +252,8 @@ class TestCli : public QObject {
     void turnedFilesAreThePlainOnesTurned_data();
     void turnedFilesAreThePlainOnesTurned();
     void stackedSymbolTakesTheHeightPerRow();
+    void overallWidthIsTheSymbolWithItsQuietZones_data();
+    void overallWidthIsTheSymbolWithItsQuietZones();
     void shortBarsAreWrittenWithAWarning_data();
     void shortBarsAreWrittenWithAWarning();
     void optionsRefusedWhereTheyDoNotApply_data();
@@ -684,7 +686,7 @@ void TestCli::refusals_data()
     // A width the symbol cannot be drawn in says what would help.
     QTest::newRow("width under a dot a module")
         << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
-        << "At 96 dpi one dot a module makes the symbol 48.4 mm wide, more than 20 mm; choose a higher "
+        << "At 96 dpi one dot a module makes the symbol 40.7 mm wide, more than 20 mm; choose a higher "
            "resolution or a larger width";
     QTest::newRow("width taken by turned bars")
         << args("-t code128 -d SKU-00001 --width 10 --rotate 90 --height 12 -o x.svg") << 1
@@ -2788,36 +2790,140 @@ void TestCli::stackedSymbolTakesTheHeightPerRow()
     QCOMPARE(testing::decode(file, ZXing::BarcodeFormat::PDF417, 1), std::string("ROW-TEST"));
 }
 
+// An overall width is the bars and the quiet zones their standard asks, not
+// the window's wider margins: Code 128 of SKU-00001 is 134 modules of ink and
+// 10 either side, where the window draws it 183 wide.
+void TestCli::overallWidthIsTheSymbolWithItsQuietZones_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("modules"); // the whole symbol, quiet zones included
+    QTest::addColumn<int>("quietLeft");
+    QTest::addColumn<int>("quietRight");
+    QTest::newRow("Code 128, SVG") << "-t code128 -d SKU-00001"
+                                   << "svg" << 40.0 << 300 << 154 << 10 << 10;
+    QTest::newRow("Code 128, PDF") << "-t code128 -d SKU-00001"
+                                   << "pdf" << 40.0 << 300 << 154 << 10 << 10;
+    QTest::newRow("Code 128, PNG") << "-t code128 -d SKU-00001"
+                                   << "png" << 40.0 << 300 << 154 << 10 << 10;
+    // The leading digit lies in the quiet zone, which is wider than it.
+    QTest::newRow("EAN-13, SVG") << "-t ean13 -d 501234567890"
+                                 << "svg" << 33.0 << 300 << 113 << 11 << 7;
+    QTest::newRow("EAN-13, PNG") << "-t ean13 -d 501234567890"
+                                 << "png" << 33.0 << 600 << 113 << 11 << 7;
+    QTest::newRow("ITF, PNG at 203 dpi") << "-t itf -d 123456"
+                                         << "png" << 50.0 << 203 << 101 << 10 << 10;
+}
+
+void TestCli::overallWidthIsTheSymbolWithItsQuietZones()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QString, extension);
+    QFETCH(double, widthMm);
+    QFETCH(int, dpi);
+    QFETCH(int, modules);
+    QFETCH(int, quietLeft);
+    QFETCH(int, quietRight);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wide.") + extension);
+    const Run run =
+        runProgram(symbol.split(u' ') + QStringList{QStringLiteral("--width"), QString::number(widthMm),
+                                                    QStringLiteral("--dpi"), QString::number(dpi),
+                                                    QStringLiteral("-o"), file});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // Dots a module in the picture measured: a vector file is drawn again at four.
+    int k = 4;
+    QImage picture;
+    if (extension == QLatin1String("png")) {
+        picture = QImage(file);
+        k = int(std::floor(widthMm * dpi / 25.4 / modules));
+    } else if (extension == QLatin1String("svg")) {
+        QSvgRenderer svg(file);
+        QCOMPARE(svg.viewBoxF().width(), widthMm);
+        picture = QImage(QSizeF(modules * k, svg.viewBoxF().height() / widthMm * modules * k).toSize(),
+                         QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        svg.render(&painter);
+    } else {
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) [-0-9.]+ ([-0-9.]+)"))
+                             .match(QString::fromLatin1(pdf.readAll()));
+        QVERIFY(box.hasMatch());
+        QVERIFY(std::abs(box.captured(2).toDouble() - box.captured(1).toDouble() - widthMm / 25.4 * 72) <
+                1e-3);
+        const QString stem = dir.filePath(QStringLiteral("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-scale-to-x"), QString::number(modules * k),
+                           QStringLiteral("-scale-to-y"), QStringLiteral("-1"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), file, stem});
+        picture = QImage(stem + QStringLiteral(".png"));
+    }
+    QVERIFY(!picture.isNull());
+    QCOMPARE(picture.width(), modules * k);
+    if (extension == QLatin1String("png"))
+        QVERIFY(modules * (k + 1) > widthMm * dpi / 25.4); // one more dot a module would not fit
+    // Through the bars, above any text: their first and last dark columns.
+    const std::vector<int> dark = testing::darkColumns(picture, picture.height() / 4);
+    QVERIFY(!dark.empty());
+    QVERIFY2(std::abs(dark.front() - quietLeft * k) <= 1, qPrintable(QString::number(dark.front())));
+    QVERIFY2(std::abs(picture.width() - 1 - dark.back() - quietRight * k) <= 1,
+             qPrintable(QString::number(dark.back())));
+}
+
 // Bars shorter than the symbology's standard allows are written, with the
 // reason, as a small module is.
 void TestCli::shortBarsAreWrittenWithAWarning_data()
 {
     QTest::addColumn<QString>("arguments");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("Code 128 under 6.35 mm") << "-t code128 -d SKU-00001 --module-mm 0.2 --height 5"
-                                            << "Bars 5 mm high are shorter than Code 128 asks";
-    QTest::newRow("EAN-13 truncated") << "-t ean13 -d 501234567890 --module-mm 0.33 --height 15"
-                                      << "shorter than EAN-13 asks (22.9 mm in proportion to the module)";
+    QTest::addColumn<QByteArray>("lines"); // a batch's, or none for one symbol
+    QTest::newRow("Code 128 under 6.35 mm")
+        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 5"
+        << "Bars 5 mm high are shorter than Code 128 asks" << QByteArray();
+    QTest::newRow("EAN-13 truncated")
+        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 15"
+        << "shorter than EAN-13 asks (22.9 mm in proportion to the module)" << QByteArray();
     QTest::newRow("Code 39 long: 15% of its length")
         << "-t code39 -d ABCDEFGHIJKLMNOP --module-mm 0.3 --height 8"
-        << "15% of its length";
+        << "15% of its length or 6.35 mm, whichever is more): scanners may miss them; taller bars or shorter "
+           "data would help."
+        << QByteArray();
     QTest::newRow("Code 128 tall enough")
-        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString();
+        << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString() << QByteArray();
     QTest::newRow("EAN-13 full height")
-        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 23" << QString();
+        << "-t ean13 -d 501234567890 --module-mm 0.33 --height 23" << QString() << QByteArray();
+    // A batch says it once, with how many of its files have such bars.
+    QTest::newRow("batch, every line short")
+        << "-t code128 --batch - --module-mm 0.3 --height 4"
+        << "Bars 4 mm high are shorter than Code 128 asks (15% of its length or 6.35 mm, whichever is more): "
+           "scanners may miss them; taller bars would help. (3 of the files written)"
+        << QByteArray("A1\nB22\nC333\n");
+    QTest::newRow("batch, the long line short")
+        << "-t code39 --batch - --module-mm 0.3 --height 8"
+        << "15% of its length" << QByteArray("A\nABCDEFGHIJKLMNOPQRST\n");
 }
 
 void TestCli::shortBarsAreWrittenWithAWarning()
 {
     QFETCH(QString, arguments);
     QFETCH(QString, warning);
+    QFETCH(QByteArray, lines);
     QTemporaryDir dir;
-    const Run run = runProgram(
-        arguments.split(u' ') + QStringList{QStringLiteral("-o"), QStringLiteral("x.svg")}, dir.path());
+    const QString target = lines.isEmpty() ? QStringLiteral("x.svg") : QStringLiteral("{n}.svg");
+    const Run run =
+        runProgram(arguments.split(u' ') + QStringList{QStringLiteral("-o"), target}, dir.path(), lines);
     QCOMPARE(run.status, 0);
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("x.svg"))).size() > 0);
-    if (warning.isEmpty())
+    QVERIFY(QFileInfo(dir.filePath(lines.isEmpty() ? target : QStringLiteral("1.svg"))).size() > 0);
+    if (warning.isEmpty()) {
         QVERIFY2(!run.err.contains(QStringLiteral("high are shorter")), qPrintable(run.err));
-    else
-        QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+        return;
+    }
+    QVERIFY2(run.err.contains(warning), qPrintable(run.err));
+    QCOMPARE(run.err.count(QStringLiteral("high are shorter")), 1);
+    if (lines == "A\nABCDEFGHIJKLMNOPQRST\n")
+        QVERIFY2(run.err.contains(QStringLiteral("(1 of the files written)")), qPrintable(run.err));
 }

@@ -280,6 +280,8 @@ class TestExport : public QObject {
     void barHeightIsMeasuredInTheFile();
     void overallWidthFits_data();
     void overallWidthFits();
+    void smallModuleSaysWhatHelps_data();
+    void smallModuleSaysWhatHelps();
     void copiedSymbolIsTheShapedOne();
 
   private:
@@ -1218,6 +1220,51 @@ void TestExport::overallWidthFits()
     const int k = p.pixelsPerModule;
     QCOMPARE(picture.width(), modules * k + barDots);
     QVERIFY(modules * (k + 1) + barDots > widthDots);
+}
+
+// A width that leaves a module scanners may not read says what would help,
+// and only what would.
+void TestExport::smallModuleSaysWhatHelps_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QSize>("surface");
+    QTest::addColumn<double>("heightMm"); // bars of rows 10 to 69, turned across
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("advice"); // empty: no warning
+    QTest::newRow("long data, SVG") << Format::Svg << QSize(300, 80) << 0.0 << 40.0 << 300
+                                    << "module is 0.133 mm, below the 0.19 mm that scanners read reliably; "
+                                       "shorter data or a larger width would help.";
+    // 0.2 mm would be readable; two whole dots of 300 dpi are 0.169 mm.
+    QTest::newRow("whole dots lose it") << Format::Png << QSize(200, 80) << 0.0 << 40.0 << 300
+                                        << "shorter data, a larger width or a higher resolution would help.";
+    QTest::newRow("too small even exact") << Format::Png << QSize(300, 80) << 0.0 << 40.0 << 300
+                                          << "; shorter data or a larger width would help.";
+    QTest::newRow("bars turned across take the width")
+        << Format::Svg << QSize(100, 80) << 30.0 << 33.0 << 300
+        << "a shorter bar, shorter data or a larger width would help.";
+    QTest::newRow("wide enough") << Format::Svg << QSize(150, 80) << 0.0 << 40.0 << 300 << QString();
+    QTest::newRow("module asked, no width")
+        << Format::Svg << QSize(300, 80) << 0.0 << 0.0 << 300 << QString();
+}
+
+void TestExport::smallModuleSaysWhatHelps()
+{
+    QFETCH(Format, format);
+    QFETCH(QSize, surface);
+    QFETCH(double, heightMm);
+    QFETCH(double, widthMm);
+    QFETCH(int, dpi);
+    QFETCH(QString, advice);
+    ExportSettings settings{.format = format, .moduleMm = 0.1, .dpi = dpi};
+    settings.shape = {.barHeightMm = heightMm, .rotation = heightMm > 0 ? 90 : 0, .widthMm = widthMm};
+    const draw::BarRows bars = heightMm > 0 ? draw::BarRows{10, 69, 1, 5, 94} : draw::BarRows{};
+    const output::ExportPlan p = output::plan(surface, settings, bars);
+    QVERIFY2(p.ok(), qPrintable(p.error));
+    if (advice.isEmpty())
+        QVERIFY2(p.smallModule.isEmpty(), qPrintable(p.smallModule));
+    else
+        QVERIFY2(p.smallModule.contains(advice), qPrintable(p.smallModule));
 }
 
 // A copy with a shape holds the shaped symbol, bitmap and SVG alike, at the

@@ -140,6 +140,8 @@ class TestExportUi : public QObject {
     void standardProportionsOnlyForTheEanFamily();
     void shapeChosenInTheDialogReachesFileAndPrint();
     void sizeByOverallWidthOrModule();
+    void overallWidthLeavesTheWindowsMargins_data();
+    void overallWidthLeavesTheWindowsMargins();
 
   private:
     QTemporaryDir m_settings;
@@ -947,6 +949,55 @@ void TestExportUi::shapeChosenInTheDialogReachesFileAndPrint()
     for (int x = 0; x < across.width(); x += 4)
         sideways = std::max(sideways, inkRunsDown(across, x));
     QVERIFY2(down > 20 && sideways < 10, qPrintable(QStringLiteral("%1 %2").arg(down).arg(sideways)));
+}
+
+// The window draws its symbols with margins wider than their quiet zones: an
+// overall width is the symbol and its quiet zones alone, in the plan and in
+// the file.
+void TestExportUi::overallWidthLeavesTheWindowsMargins_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("modules");
+    QTest::addColumn<int>("quietLeft");
+    QTest::newRow("Code 128") << "Code 128"
+                              << "SKU-00001" << 40.0 << 300 << 154 << 10;
+    QTest::newRow("EAN-13") << "EAN-13"
+                            << "501234567890" << 33.0 << 600 << 113 << 11;
+}
+
+void TestExportUi::overallWidthLeavesTheWindowsMargins()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, data);
+    QFETCH(double, widthMm);
+    QFETCH(int, dpi);
+    QFETCH(int, modules);
+    QFETCH(int, quietLeft);
+    Window w(m_folder.path());
+    select(w.w.get(), button);
+    w->Text1->setText(data);
+    ExportDialog* dialog = openExport(w);
+    QVERIFY(dialog);
+    if (dialog->offersStandardProportions())
+        dialog->proportions->setChecked(false);
+    dialog->format->setCurrentIndex(dialog->format->findData(int(Format::Png)));
+    dialog->dpi->setValue(dpi);
+    dialog->sizeBy->setCurrentIndex(1);
+    dialog->overallWidth->setValue(widthMm);
+    const int k = int(std::floor(widthMm * dpi / 25.4 / modules));
+    QVERIFY2(dialog->planText->text().contains(QStringLiteral("%1 x").arg(modules * k)),
+             qPrintable(dialog->planText->text()));
+    const QString chosen = QDir(m_folder.path()).filePath(QStringLiteral("wide.png"));
+    w.platform->chosenFile = chosen;
+    dialog->accept();
+    QTRY_VERIFY(!w->findChild<ExportDialog*>());
+    QVERIFY(w.platform->messages.empty());
+    const QImage file(chosen);
+    QCOMPARE(file.width(), modules * k);
+    QCOMPARE(testing::darkColumns(file, file.height() / 4).front(), quietLeft * k);
 }
 
 void TestExportUi::sizeByOverallWidthOrModule()

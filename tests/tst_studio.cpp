@@ -659,6 +659,8 @@ void TestStudio::choicesAreRemembered()
         s->data->setPlainText(QStringLiteral("REMEMBER\nME"));
         s->symbolSize->setCurrentIndex(8);
         s->view->setZoom(7);
+        s->barHeight->setValue(12.5);
+        s->rotation->setCurrentIndex(s->rotation->findData(270));
         s->resize(1000, 700);
         geometry = s->geometry();
         // QR Code keeps its own level, apart from Data Matrix's size.
@@ -678,6 +680,8 @@ void TestStudio::choicesAreRemembered()
     QCOMPARE(s->data->toPlainText(), QStringLiteral("REMEMBER\nME!"));
     QCOMPARE(s->symbolSize->currentIndex(), 8);
     QCOMPARE(s->view->zoomSetting(), 7);
+    QCOMPARE(s->barHeight->value(), 12.5);
+    QCOMPARE(s->rotation->currentData().toInt(), 270);
     QCOMPARE(s->size(), geometry.size());
     s->finishDrawing();
     QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
