@@ -287,6 +287,11 @@ void TestSheets::productsAreFoundByTheirNames_data()
                                                     << "Avery 3274.3"
                                                     << ""
                                                     << "US Letter" << 9 << 2.5 * 25.4;
+    // 10801 is sold as 4608, which is itself sold as 4102.
+    QTest::newRow("equivalent of an equivalent") << "Herma 10801"
+                                                 << "Herma 10801"
+                                                 << "4608"
+                                                 << "A4" << 44 << 136.913 * 25.4 / 72;
 }
 
 void TestSheets::productsAreFoundByTheirNames()
@@ -380,6 +385,10 @@ void TestSheets::unreadableDataIsNamed()
         "<Template brand=\"Acme\" part=\"21\" size=\"A4\"><Label-round id=\"0\" radius=\"5mm\">"
         "<Layout nx=\"1\" ny=\"1\" x0=\"5mm\" y0=\"5mm\"/></Label-round></Template>\n"
         "<Template brand=\"Acme\" part=\"12\" equiv=\"99\"/>\n"
+        "<Template brand=\"Acme\" part=\"13\" equiv=\"11\"/>\n"
+        "<Template brand=\"Acme\" part=\"14\" equiv=\"15\"/>\n"
+        "<Template brand=\"Acme\" part=\"15\" equiv=\"14\"/>\n"
+        "<Template brand=\"Acme\" part=\"16\" equiv=\"16\"/>\n"
         "</Glabels-templates>\n"));
     QVERIFY(
         testing::writeFile(dir.filePath(QStringLiteral("broken-templates.xml")),
@@ -403,6 +412,19 @@ void TestSheets::unreadableDataIsNamed()
     const Product* orphan = partial.find(QStringLiteral("Acme 12"));
     QVERIFY(orphan);
     QVERIFY2(orphan->unsupported.contains(QLatin1String("99")), qPrintable(orphan->unsupported));
+    // An equivalent of an equivalent has the sheet of the part at the chain's end;
+    // a chain that comes back to itself ends in a reason, not in a hang.
+    const Product* second = partial.find(QStringLiteral("Acme 13"));
+    QVERIFY(second);
+    QVERIFY2(second->supported(), qPrintable(second->unsupported));
+    QCOMPARE(second->sheet.labelsPerPage(), 6);
+    QCOMPARE(second->sheet.labelRect(5), last);
+    for (const char* looped : {"Acme 14", "Acme 15", "Acme 16"}) {
+        const Product* product = partial.find(QString::fromLatin1(looped));
+        QVERIFY(product);
+        QVERIFY2(product->unsupported.contains(QLatin1String("leads back to itself")),
+                 qPrintable(product->unsupported));
+    }
 }
 
 void TestSheets::everySupportedProductFitsItsPage()
