@@ -1,10 +1,12 @@
 #include "sheets/SheetLayout.h"
 
+#include "draw/Shape.h"
 #include "draw/Surface.h"
 #include "formats/Plan.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -143,11 +145,15 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
         const output::SymbolResult symbol = m_drawer(item.data);
         QString why = symbol.ok() ? QString() : symbol.message;
         // At the module asked for, the symbol fits every label or none: they are alike.
-        if (symbol.ok() && m_options.moduleMm > 0 && perPage > 0) {
-            const Band band = symbolBand(symbol);
-            why = fitSymbol(m_sheet, 0, band.ink.size(), item.caption, m_options.captionFont,
-                            m_options.moduleMm, m_options.dpi, band.quiet)
-                      .error;
+        if (symbol.ok() && perPage > 0) {
+            const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options.captionFont,
+                                        m_options.moduleMm, m_options.dpi)
+                                .fit;
+            if (m_options.moduleMm > 0)
+                why = fit.error;
+            else if (fit.ok())
+                m_sheetModuleMm =
+                    m_sheetModuleMm > 0 ? std::min(m_sheetModuleMm, fit.largestMm) : fit.largestMm;
         }
         if (why.isEmpty()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
@@ -203,7 +209,7 @@ QString SheetLayout::error() const
 }
 
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet)
+              double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
 {
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
@@ -213,7 +219,11 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     // A little air between the symbol and its caption.
     const double captionMm = captionLines.isEmpty() ? 0 : lineMm * captionLines.size() + lineMm / 4;
     const double w = std::max(1, modules.width());
-    const double h = std::max(1, modules.height());
+    const double tallest = std::max(1, modules.height());
+    // Round labels fit the symbol and caption as one block: they keep their bars.
+    const int flexible =
+        sheet.label.shape == Shape::Round ? 0 : std::clamp(flexibleRows, 0, int(tallest) - 1);
+    const double h = tallest - flexible;
     const double q = std::max(0, quiet);
 
     // The largest module at which a block `w` modules wide fits `area`, continuous.
@@ -238,7 +248,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         return fit;
     }
     const double dot = output::kMmPerInch / dpi;
-    const int largestDots = int(std::floor(largest / dot + 1e-9));
+    fit.largestMm = largest;
+    int largestDots = int(std::floor(std::min(largest, mostMm > 0 ? mostMm : largest) / dot + 1e-9));
     if (askedMm > 0) {
         // The module asked for is the module printed, or none: made smaller
         // it would silently be another symbol than the user measured for.
@@ -268,7 +279,14 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
                            "read reliably; choose a larger label or shorter data")
                 .arg(mm(fit.moduleMm, 3), mm(kSmallestReadableModuleMm));
 
-    const QSizeF symbol((w + 2 * q) * fit.moduleMm, h * fit.moduleMm);
+    // The bars as tall as the label leaves room for at this module, up to their own height.
+    double shownRows = h;
+    if (flexible > 0) {
+        const int room = int(std::floor((content.height() - captionMm) / fit.moduleMm + 1e-9));
+        fit.droppedRows = std::clamp(int(tallest) - room, 0, flexible);
+        shownRows = tallest - fit.droppedRows;
+    }
+    const QSizeF symbol((w + 2 * q) * fit.moduleMm, shownRows * fit.moduleMm);
     const QPointF centre = content.center();
     double top = centre.y() - (symbol.height() + captionMm) / 2;
     double left = centre.x() - symbol.width() / 2;
@@ -284,6 +302,77 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
                                lineMm * captionLines.size());
     }
     return fit;
+}
+
+namespace {
+
+// The rows of a recording that hold ink within `columns`: the text under the
+// bars of a reshaped recording is drawn where its baseline is mapped, not
+// moved row for row with them, so its rows are found again.
+QRect inkRows(const draw::Recording& recording, const QRect& columns)
+{
+    QImage image(recording.size, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return columns;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw::replayRecording(painter, recording, QRect(QPoint(0, 0), recording.size), {});
+    painter.end();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        const uchar* from = row + std::clamp(columns.left(), 0, image.width());
+        const uchar* to = row + std::clamp(columns.right() + 1, 0, image.width());
+        if (std::any_of(from, to, [](uchar v) { return v < 255; })) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? columns : QRect(columns.left(), top, columns.width(), bottom - top + 1);
+}
+
+} // namespace
+
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+                         const QStringList& captionLines, const QFont& font, double askedMm, double dpi,
+                         double mostMm)
+{
+    ShapedSymbol shaped{symbol.surface->recording(), symbolBand(symbol), {}};
+    const QRect ink = shaped.band.ink;
+    // Bars keep at least 15% of the symbol's length, what the standards ask
+    // of most bar codes, and a few modules a row of a stacked code.
+    const draw::BarRows bars = draw::barRows(*shaped.recording);
+    int flexible = 0;
+    if (!bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom()) {
+        const int least = std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows);
+        flexible = std::max(0, bars.height() - least);
+    }
+    shaped.fit = fitSymbol(sheet, spot, ink.size(), captionLines, font, askedMm, dpi, shaped.band.quiet,
+                           flexible, mostMm);
+    if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
+        return shaped;
+    // The bars shortened by the rows the fit dropped, and the symbol fitted
+    // again as it then is: its text may sit a row lower than the rows say.
+    int dropped = shaped.fit.droppedRows;
+    const int wanted = ink.height() - dropped;
+    draw::Reshape reshape;
+    reshape.bars = bars;
+    QRect shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        reshape.barUnits = bars.height() - dropped;
+        shaped.recording =
+            std::make_shared<const draw::Recording>(draw::reshaped(*symbol.surface->recording(), reshape));
+        shown = inkRows(*shaped.recording, ink);
+        if (shown.height() <= wanted || dropped >= flexible)
+            break;
+        dropped = std::min(flexible, dropped + shown.height() - wanted);
+    }
+    shaped.band.ink = shown;
+    const double module = shaped.fit.moduleMm;
+    shaped.fit = fitSymbol(sheet, spot, shown.size(), captionLines, font, askedMm, dpi, shaped.band.quiet, 0,
+                           askedMm > 0 ? 0 : module);
+    shaped.fit.droppedRows = dropped;
+    return shaped;
 }
 
 } // namespace sheets

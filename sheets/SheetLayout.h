@@ -3,6 +3,7 @@
 // Which item goes on which label of which page, and how large its symbol is
 // drawn there.
 
+#include "draw/Recording.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/Labels.h"
 #include "sheets/Sheet.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sheets {
@@ -95,6 +97,11 @@ class SheetLayout {
     // filling order; the labels before the first label are not among them.
     std::vector<Slot> slotsOnPage(int page) const;
     const SymbolDrawer& drawer() const { return m_drawer; }
+    // The module every label is drawn at most at when none is asked for: the
+    // largest at which every item fits, so that a sheet looks alike
+    // throughout; not held to whole dots, which the output decides. 0 when
+    // no item fits at all.
+    double sheetModuleMm() const { return m_sheetModuleMm; }
     // Why nothing can be printed (no labels at all), or nothing.
     QString error() const;
 
@@ -107,6 +114,7 @@ class SheetLayout {
     std::vector<int> m_slotItems; // by slot number from the first label on; -1 empty
     int m_firstSlot = 0;
     int m_pages = 0;
+    double m_sheetModuleMm = 0;
     qint64 m_tooMany = 0; // the labels asked for, beyond kMostLabels; 0 when within
 };
 
@@ -118,6 +126,8 @@ struct Fit {
     QRectF captionMm;      // empty without a caption
     QString error;         // does not fit even at one dot a module
     QString warning;       // fits only below the smallest readable module
+    double largestMm = 0;  // the largest module that fits, not held to whole dots
+    int droppedRows = 0;   // of the flexible rows: the bars shortened by this many modules
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -128,7 +138,23 @@ struct Fit {
 // `quiet` modules of blank on either side of the ink stay on the label,
 // though they may lie in its margin: the margin keeps ink from the label's
 // edge, and a quiet zone holds none.
+//
+// Up to `flexibleRows` of the symbol's rows (its bars' height beyond the
+// least they keep) may be dropped so that the module can grow: a short label
+// takes shorter bars, not a smaller module. `mostMm` caps the module chosen.
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet = 0);
+              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0);
+
+// A symbol as it goes on a label: its recording with the bars shortened as
+// the fit asks, the part of it the label shows, and the fit. The sheet's
+// pages and the read-back replay this same recording.
+struct ShapedSymbol {
+    std::shared_ptr<const draw::Recording> recording;
+    Band band;
+    Fit fit;
+};
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+                         const QStringList& captionLines, const QFont& font, double askedMm, double dpi,
+                         double mostMm = 0);
 
 } // namespace sheets

@@ -266,14 +266,14 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.empty.push_back(note(layout, slot, symbol.message));
             continue;
         }
-        const Band shown = symbolBand(symbol);
-        const QRect band = shown.drawn();
         const double fitDpi = options.fitDpi > 0    ? options.fitDpi
                               : options.exactModule ? options.checkDpi
                                                     : dpiX;
         const bool wholeDeviceDots = !options.exactModule && options.fitDpi <= 0;
-        const Fit fit = fitSymbol(sheet, slot.spot, shown.ink.size(), item.caption, captionFont,
-                                  layout.options().moduleMm, fitDpi, shown.quiet);
+        const ShapedSymbol shaped = shapeSymbol(sheet, slot.spot, symbol, item.caption, captionFont,
+                                                layout.options().moduleMm, fitDpi, layout.sheetModuleMm());
+        const QRect band = shaped.band.drawn();
+        const Fit& fit = shaped.fit;
         if (!fit.ok()) {
             result.empty.push_back(note(layout, slot, fit.error));
             continue;
@@ -300,7 +300,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         painter.translate(at);
         painter.scale(scaleX, scaleY);
         painter.translate(-band.topLeft());
-        symbol.surface->replay(painter, band);
+        draw::replayRecording(painter, *shaped.recording, band, {});
         painter.restore();
 
         if (!item.caption.isEmpty()) {
@@ -326,7 +326,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                     checker->add(std::move(recording), checkBand, checkDots, std::move(reading),
                                  std::move(pending));
                 pending.clear();
-                recording = symbol.surface->recording();
+                recording = shaped.recording;
                 checkBand = band;
                 checkDots = output::wholeDots(fit.moduleMm, options.checkDpi);
                 reading = symbol.reading;

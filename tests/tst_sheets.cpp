@@ -219,6 +219,8 @@ class TestSheets : public QObject {
     void fitting();
     void badItemsLeaveTheirLabelEmptyOrAreSkipped_data();
     void badItemsLeaveTheirLabelEmptyOrAreSkipped();
+    void symbolsFillTheirLabels_data();
+    void symbolsFillTheirLabels();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
@@ -846,6 +848,110 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
     QVERIFY(layout.bad()[1].message.endsWith(said));
     QCOMPARE(layout.bad()[2].line, 7);
     QCOMPARE(layout.labelCount(), 2);
+}
+
+void TestSheets::symbolsFillTheirLabels_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("captions"); // every other label a second caption line
+    QTest::addColumn<int>("longEvery"); // every n-th label's data longer; 0: none
+    QTest::addColumn<double>("leastModuleMm");
+    // 12.7 mm high: bars as tall as the module made them held the module to
+    // 0.085 mm, which no label read back at 200 dpi.
+    QTest::newRow("Avery 5167, short labels") << "Avery 5167" << 80 << false << 0 << 0.254;
+    // Two caption lines, or longer data, made the symbol smaller on their
+    // labels only: one sheet held symbols of several sizes.
+    QTest::newRow("Avery 5160, one or two caption lines") << "Avery 5160" << 30 << true << 0 << 0.254;
+    QTest::newRow("Avery 5160, captions and some longer data") << "Avery 5160" << 30 << true << 7 << 0.254;
+}
+
+void TestSheets::symbolsFillTheirLabels()
+{
+    QFETCH(QString, product);
+    QFETCH(int, count);
+    QFETCH(bool, captions);
+    QFETCH(int, longEvery);
+    QFETCH(double, leastModuleMm);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    QCOMPARE(sheet.labelsPerPage(), count);
+    std::vector<LabelItem> items;
+    QStringList readings;
+    Drawer drawer;
+    const SymbolDrawer draw = drawer.drawer();
+    for (int i = 1; i <= count; ++i) {
+        QString data = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (longEvery > 0 && i % longEvery == 0)
+            data += QStringLiteral("-BOLT");
+        QStringList caption;
+        if (captions) {
+            caption << data;
+            if (i % 2 == 0)
+                caption << QStringLiteral("Hex bolt M%1").arg(i);
+        }
+        items.push_back({data, caption, i});
+        readings << draw(data).reading;
+    }
+    constexpr int dpi = 200;
+    LayoutOptions options;
+    options.dpi = dpi;
+    const SheetLayout layout(sheet, std::move(items), {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    QVERIFY2(layout.sheetModuleMm() >= leastModuleMm, qPrintable(QString::number(layout.sheetModuleMm())));
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, count);
+    QVERIFY2(pdf.result.warnings.empty(),
+             qPrintable(pdf.result.warnings.empty() ? QString() : pdf.result.warnings.front().text()));
+    QVERIFY(pdf.result.unread.empty());
+
+    // The page as a 200 dpi printer prints it: every label reads, and every
+    // symbol has the module of the others: its narrowest bar, and its width
+    // where its data is as long.
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    int read = 0;
+    int firstWidth = -1;
+    int firstModule = -1;
+    for (int spot = 0; spot < count; ++spot) {
+        const QImage label = pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm));
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        if (QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)) ==
+            readings[spot])
+            ++read;
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 2);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        int module = label.width();
+        for (size_t b = 0, run = 1; b < bars.size(); ++b, ++run)
+            if (b + 1 == bars.size() || bars[b + 1] != bars[b] + 1) {
+                module = std::min(module, int(run));
+                run = 0;
+            }
+        if (firstModule < 0)
+            firstModule = module;
+        QVERIFY2(module == firstModule, qPrintable(QStringLiteral("%1: a module of %2 dots, the first %3")
+                                                       .arg(where)
+                                                       .arg(module)
+                                                       .arg(firstModule)));
+        if (readings[spot].size() != readings[0].size())
+            continue;
+        const int width = bars.back() - bars.front() + 1;
+        if (firstWidth < 0)
+            firstWidth = width;
+        QVERIFY2(
+            width == firstWidth,
+            qPrintable(
+                QStringLiteral("%1: %2 pixels wide, the first %3").arg(where).arg(width).arg(firstWidth)));
+    }
+    QCOMPARE(read, count);
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
