@@ -146,9 +146,7 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
         QString why = symbol.ok() ? QString() : symbol.message;
         // At the module asked for, the symbol fits every label or none: they are alike.
         if (symbol.ok() && perPage > 0) {
-            const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options.captionFont,
-                                        m_options.moduleMm, m_options.dpi)
-                                .fit;
+            const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options, m_options.dpi).fit;
             if (m_options.moduleMm > 0)
                 why = fit.error;
             else if (fit.ok())
@@ -308,7 +306,9 @@ namespace {
 
 // The rows of a recording that hold ink within `columns`: the text under the
 // bars of a reshaped recording is drawn where its baseline is mapped, not
-// moved row for row with them, so its rows are found again.
+// moved row for row with them, so its rows are found again. The faint edge
+// of smoothed text does not count: a row of it would move the symbol off
+// its label's centre by half a module.
 QRect inkRows(const draw::Recording& recording, const QRect& columns)
 {
     QImage image(recording.size, QImage::Format_Grayscale8);
@@ -323,7 +323,7 @@ QRect inkRows(const draw::Recording& recording, const QRect& columns)
         const uchar* row = image.constScanLine(y);
         const uchar* from = row + std::clamp(columns.left(), 0, image.width());
         const uchar* to = row + std::clamp(columns.right() + 1, 0, image.width());
-        if (std::any_of(from, to, [](uchar v) { return v < 255; })) {
+        if (std::any_of(from, to, [](uchar v) { return v < 128; })) {
             top = top < 0 ? y : top;
             bottom = y;
         }
@@ -333,46 +333,126 @@ QRect inkRows(const draw::Recording& recording, const QRect& columns)
 
 } // namespace
 
-ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
-                         const QStringList& captionLines, const QFont& font, double askedMm, double dpi,
-                         double mostMm)
+namespace {
+
+// The symbol fitted upright to label `spot` of `frame`.
+ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResult& symbol,
+                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                          double mostMm)
 {
     ShapedSymbol shaped{symbol.surface->recording(), symbolBand(symbol), {}};
     const QRect ink = shaped.band.ink;
+    const QFont& font = options.captionFont;
+    const double askedMm = options.moduleMm;
+    const int quiet = shaped.band.quiet;
+    const draw::BarRows bars = draw::barRows(*shaped.recording);
+    const bool hasBars = !bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom();
+    int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.
-    const draw::BarRows bars = draw::barRows(*shaped.recording);
-    int flexible = 0;
-    if (!bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom()) {
-        const int least = std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows);
-        flexible = std::max(0, bars.height() - least);
+    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
+    if (hasBars && options.barHeightMm > 0) {
+        // The height asked for is kept in millimetres: the module is the
+        // largest at which the symbol with bars that tall fits.
+        const int rest = ink.height() - bars.height();
+        const Fit bound = fitSymbol(frame, spot, QSize(ink.width(), rest + 1), captionLines, font, askedMm,
+                                    dpi, quiet, 0, mostMm);
+        shaped.fit = bound;
+        if (!bound.ok())
+            return shaped;
+        const double dot = output::kMmPerInch / dpi;
+        for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
+            const int units = std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
+            shaped.fit = fitSymbol(frame, spot, QSize(ink.width(), rest + units), captionLines, font,
+                                   dots * dot, dpi, quiet);
+            if (shaped.fit.ok()) {
+                barUnits = units;
+                break;
+            }
+        }
+        if (!shaped.fit.ok())
+            return shaped;
+    } else {
+        int flexible = 0;
+        if (hasBars)
+            flexible = std::max(0, bars.height() - leastBars);
+        shaped.fit =
+            fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, flexible, mostMm);
+        if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
+            return shaped;
+        barUnits = bars.height() - shaped.fit.droppedRows;
     }
-    shaped.fit = fitSymbol(sheet, spot, ink.size(), captionLines, font, askedMm, dpi, shaped.band.quiet,
-                           flexible, mostMm);
-    if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
-        return shaped;
-    // The bars shortened by the rows the fit dropped, and the symbol fitted
-    // again as it then is: its text may sit a row lower than the rows say.
-    int dropped = shaped.fit.droppedRows;
-    const int wanted = ink.height() - dropped;
+    // The bars reshaped, and the symbol fitted again as it then is: its text
+    // may sit a row lower than the rows say.
     draw::Reshape reshape;
     reshape.bars = bars;
     QRect shown;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        reshape.barUnits = bars.height() - dropped;
+        reshape.barUnits = barUnits;
         shaped.recording =
             std::make_shared<const draw::Recording>(draw::reshaped(*symbol.surface->recording(), reshape));
         shown = inkRows(*shaped.recording, ink);
-        if (shown.height() <= wanted || dropped >= flexible)
+        const int over = shown.height() - (ink.height() - bars.height() + barUnits);
+        // A height asked for is kept; bars the label shortens give up the row or two more.
+        if (over <= 0 || options.barHeightMm > 0 || barUnits - over < leastBars)
             break;
-        dropped = std::min(flexible, dropped + shown.height() - wanted);
+        barUnits -= over;
+    }
+    if (shown.height() > ink.height() - bars.height() + barUnits + 2) {
+        // Not bars the reshape can stretch alone (their text moved without
+        // them): the symbol keeps its own height.
+        shaped.recording = symbol.surface->recording();
+        shaped.fit = fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, 0, mostMm);
+        return shaped;
     }
     shaped.band.ink = shown;
     const double module = shaped.fit.moduleMm;
-    shaped.fit = fitSymbol(sheet, spot, shown.size(), captionLines, font, askedMm, dpi, shaped.band.quiet, 0,
-                           askedMm > 0 ? 0 : module);
-    shaped.fit.droppedRows = dropped;
+    const double largest = shaped.fit.largestMm;
+    shaped.fit = fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, module, dpi, quiet);
+    // What the symbol fits at with its bars free to shorten, for the sheet's module.
+    shaped.fit.largestMm = std::max(shaped.fit.largestMm, largest);
+    if (!shaped.fit.ok() && askedMm <= 0)
+        shaped.fit =
+            fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, 0, dpi, quiet, 0, module);
+    shaped.fit.droppedRows = bars.height() - barUnits;
+    shaped.reshape = reshape;
     return shaped;
+}
+
+} // namespace
+
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+                         const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                         double mostMm)
+{
+    // Turned, the symbol is fitted upright to a label as tall as the real
+    // one is wide, and painted turned onto it.
+    const auto turned = [&](int turns) {
+        Sheet frame = sheet;
+        frame.spots = {LabelSpot{}};
+        if (turns % 2)
+            frame.label.sizeMm.transpose();
+        ShapedSymbol shaped = shapeUpright(frame, 0, symbol, captionLines, options, dpi, mostMm);
+        shaped.quarterTurns = turns;
+        shaped.frameMm = frame.labelRect(0);
+        shaped.reshape.quarterTurns = turns;
+        return shaped;
+    };
+    if (options.rotation > 0)
+        return turned(options.rotation / 90 % 4);
+    ShapedSymbol upright = shapeUpright(sheet, spot, symbol, captionLines, options, dpi, mostMm);
+    upright.frameMm = sheet.labelRect(spot);
+    const QSizeF size = sheet.label.sizeMm;
+    if (options.rotation == 0 || sheet.label.shape == Shape::Round || size.height() <= size.width())
+        return upright;
+    // A tall, narrow label (a binder's spine) takes the symbol along its
+    // length where that gives a larger module, read from the bottom up.
+    ShapedSymbol side = turned(3);
+    // A quarter more at least: a symbol turned for a dot more reads no better
+    // and is harder to find on the label.
+    if (side.fit.ok() && (!upright.fit.ok() || 4 * side.fit.dotsPerModule >= 5 * upright.fit.dotsPerModule))
+        return side;
+    return upright;
 }
 
 } // namespace sheets

@@ -4,6 +4,7 @@
 // drawn there.
 
 #include "draw/Recording.h"
+#include "draw/Shape.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/Labels.h"
 #include "sheets/Sheet.h"
@@ -51,6 +52,11 @@ struct LayoutOptions {
     // printer a PDF is meant for. A symbol that does not fit its label at it
     // is a bad line.
     int dpi = kSheetDpi;
+    // The bars' height asked for, in millimetres; 0: as the label leaves room for.
+    double barHeightMm = 0;
+    // Degrees clockwise; -1: turned a quarter on a tall label where that
+    // gives a larger module.
+    int rotation = -1;
 };
 
 // The part of the picture a label shows: the rows that hold ink, and across,
@@ -148,13 +154,18 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
 // A symbol as it goes on a label: its recording with the bars shortened as
 // the fit asks, the part of it the label shows, and the fit. The sheet's
 // pages and the read-back replay this same recording.
+// A turned symbol is fitted upright to `frameMm`, the label turned back, and
+// painted turned by `quarterTurns` clockwise about the label's centre.
 struct ShapedSymbol {
-    std::shared_ptr<const draw::Recording> recording;
+    std::shared_ptr<const draw::Recording> recording; // upright
     Band band;
-    Fit fit;
+    Fit fit;               // in the frame's millimetres
+    int quarterTurns = 0;  // clockwise
+    QRectF frameMm;        // the label, upright for the symbol
+    draw::Reshape reshape; // the original drawn again as the label shows it, turned
 };
 ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
-                         const QStringList& captionLines, const QFont& font, double askedMm, double dpi,
+                         const QStringList& captionLines, const LayoutOptions& options, double dpi,
                          double mostMm = 0);
 
 } // namespace sheets

@@ -215,6 +215,20 @@ PaintResult paintPage(QPainter& painter, const SheetLayout& layout, int page, do
 
 namespace {
 
+// A rectangle of an upright picture of `size`, in the picture turned by
+// `turns` quarter turns clockwise.
+QRect turnedRect(const QRect& rect, QSize size, int turns)
+{
+    const int w = size.width();
+    const int h = size.height();
+    switch (((turns % 4) + 4) % 4) {
+    case 1: return QRect(h - rect.bottom() - 1, rect.left(), rect.height(), rect.width());
+    case 2: return QRect(w - rect.right() - 1, h - rect.bottom() - 1, rect.width(), rect.height());
+    case 3: return QRect(rect.top(), w - rect.right() - 1, rect.height(), rect.width());
+    default: return rect;
+    }
+}
+
 PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page, double dpiX, double dpiY,
                           const PaintOptions& options, Checker* checker)
 {
@@ -270,8 +284,8 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                               : options.exactModule ? options.checkDpi
                                                     : dpiX;
         const bool wholeDeviceDots = !options.exactModule && options.fitDpi <= 0;
-        const ShapedSymbol shaped = shapeSymbol(sheet, slot.spot, symbol, item.caption, captionFont,
-                                                layout.options().moduleMm, fitDpi, layout.sheetModuleMm());
+        const ShapedSymbol shaped = shapeSymbol(sheet, slot.spot, symbol, item.caption, layout.options(),
+                                                fitDpi, layout.sheetModuleMm());
         const QRect band = shaped.band.drawn();
         const Fit& fit = shaped.fit;
         if (!fit.ok()) {
@@ -286,6 +300,14 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
 
+        // A turned symbol and its caption are painted upright in their frame,
+        // the frame turned onto the label.
+        painter.save();
+        if (shaped.quarterTurns != 0) {
+            painter.translate(toDevice(sheet.labelRect(slot.spot)).center());
+            painter.rotate(90.0 * shaped.quarterTurns);
+            painter.translate(-toDevice(shaped.frameMm).center());
+        }
         painter.save();
         const QRectF target = toDevice(fit.symbolMm);
         double scaleX = fit.moduleMm * toX;
@@ -318,6 +340,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             }
             painter.restore();
         }
+        painter.restore();
         ++result.labels;
 
         if (checker) {
@@ -326,8 +349,15 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                     checker->add(std::move(recording), checkBand, checkDots, std::move(reading),
                                  std::move(pending));
                 pending.clear();
-                recording = shaped.recording;
-                checkBand = band;
+                // The label as printed, turned: the read-back sees what the page shows.
+                if (shaped.quarterTurns != 0) {
+                    recording = std::make_shared<const draw::Recording>(
+                        draw::reshaped(*symbol.surface->recording(), shaped.reshape));
+                    checkBand = turnedRect(band, shaped.recording->size, shaped.quarterTurns);
+                } else {
+                    recording = shaped.recording;
+                    checkBand = band;
+                }
                 checkDots = output::wholeDots(fit.moduleMm, options.checkDpi);
                 reading = symbol.reading;
             }

@@ -719,6 +719,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
         // module; the blank from the label's edge to the bars, the quiet zone.
         const int row = top + (bottom - top) / 4;
         const std::vector<int> bars = testing::darkColumns(label, row);
+        QVERIFY2(!bars.empty(), qPrintable(where));
         int narrowest = label.width();
         for (size_t i = 0, start = 0; i < bars.size(); ++i)
             if (i + 1 == bars.size() || bars[i + 1] != bars[i] + 1) {
