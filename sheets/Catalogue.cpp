@@ -126,7 +126,10 @@ struct Loader {
         while (xml.readNextStartElement()) {
             const auto b = xml.attributes();
             if (xml.name() == QLatin1String("Markup-margin")) {
-                sheet.label.marginMm = lengthOf(b, QLatin1StringView("size"));
+                // The product's margin is meant for text; a symbol's ink goes
+                // as near as 1.5 mm to the edge where that leaves it larger
+                // (Avery L4730's 3.2 mm left a 3.6 mm QR Code).
+                sheet.label.marginMm = std::min(kDefaultMarginMm, lengthOf(b, QLatin1StringView("size")));
             } else if (xml.name() == QLatin1String("Layout")) {
                 bool ok = false;
                 const qint64 nx = b.value(QLatin1StringView("nx")).toLongLong(&ok);

@@ -346,7 +346,10 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
     const double askedMm = options.moduleMm;
     const int quiet = shaped.band.quiet;
     const draw::BarRows bars = draw::barRows(*shaped.recording);
-    const bool hasBars = !bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom();
+    // Only the bar codes the window draws, which say their quiet zones, are
+    // known to be bars and text alone: a matrix code's columns are no bars.
+    const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
+    const bool hasBars = linear && !bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom();
     int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.

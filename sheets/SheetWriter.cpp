@@ -241,21 +241,6 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
     };
 
     painter.save();
-    if (options.outlines) {
-        QPen pen(QColor(160, 160, 160));
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
-            const QRectF rect = toDevice(sheet.labelRect(spot));
-            if (sheet.label.shape == Shape::Round)
-                painter.drawEllipse(rect);
-            else
-                painter.drawRoundedRect(rect, sheet.label.cornerMm * toX, sheet.label.cornerMm * toY);
-        }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
 
     // The caption's points are meant on paper, whatever the device says its resolution is.
     QFont captionFont = layout.options().captionFont;
@@ -367,6 +352,22 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
     }
     if (checker && !pending.empty())
         checker->add(std::move(recording), checkBand, checkDots, std::move(reading), std::move(pending));
+    // Over the symbols: a quiet zone's blank reaches the label's edge.
+    if (options.outlines) {
+        QPen pen(QColor(160, 160, 160));
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+            const QRectF rect = toDevice(sheet.labelRect(spot));
+            if (sheet.label.shape == Shape::Round)
+                painter.drawEllipse(rect);
+            else
+                painter.drawRoundedRect(rect, sheet.label.cornerMm * toX, sheet.label.cornerMm * toY);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.restore();
     result.pages = 1;
     return result;

@@ -221,6 +221,8 @@ class TestSheets : public QObject {
     void badItemsLeaveTheirLabelEmptyOrAreSkipped();
     void symbolsFillTheirLabels_data();
     void symbolsFillTheirLabels();
+    void askedShapeWinsOnLabels_data();
+    void askedShapeWinsOnLabels();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
@@ -391,6 +393,9 @@ void TestSheets::unreadableDataIsNamed()
         "<Template brand=\"Acme\" part=\"14\" equiv=\"15\"/>\n"
         "<Template brand=\"Acme\" part=\"15\" equiv=\"14\"/>\n"
         "<Template brand=\"Acme\" part=\"16\" equiv=\"16\"/>\n"
+        "<Template brand=\"Acme\" part=\"17\" size=\"A4\">\n"
+        "<Label-rectangle id=\"0\" width=\"20mm\" height=\"10mm\"><Markup-margin size=\"3.2mm\"/>"
+        "<Layout nx=\"1\" ny=\"1\" x0=\"10mm\" y0=\"10mm\"/></Label-rectangle></Template>\n"
         "</Glabels-templates>\n"));
     QVERIFY(
         testing::writeFile(dir.filePath(QStringLiteral("broken-templates.xml")),
@@ -410,6 +415,8 @@ void TestSheets::unreadableDataIsNamed()
     // Without a margin in the data, a little is kept clear all the same.
     QCOMPARE(partial.find(QStringLiteral("Acme 20"))->sheet.label.marginMm, 1.5);
     QCOMPARE(partial.find(QStringLiteral("Acme 21"))->sheet.label.marginMm, 1.0);
+    // A wide margin, meant for text, leaves the symbol ink up to 1.5 mm from the edge.
+    QCOMPARE(partial.find(QStringLiteral("Acme 17"))->sheet.label.marginMm, 1.5);
     QCOMPARE(partial.find(QStringLiteral("Acme 20"))->sheet.label.shape, Shape::Round);
     const Product* orphan = partial.find(QStringLiteral("Acme 12"));
     QVERIFY(orphan);
@@ -857,14 +864,19 @@ void TestSheets::symbolsFillTheirLabels_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("captions"); // every other label a second caption line
     QTest::addColumn<int>("longEvery"); // every n-th label's data longer; 0: none
+    QTest::addColumn<bool>("turned");   // the symbols run up the label
     QTest::addColumn<double>("leastModuleMm");
     // 12.7 mm high: bars as tall as the module made them held the module to
     // 0.085 mm, which no label read back at 200 dpi.
-    QTest::newRow("Avery 5167, short labels") << "Avery 5167" << 80 << false << 0 << 0.254;
+    QTest::newRow("Avery 5167, short labels") << "Avery 5167" << 80 << false << 0 << false << 0.254;
     // Two caption lines, or longer data, made the symbol smaller on their
     // labels only: one sheet held symbols of several sizes.
-    QTest::newRow("Avery 5160, one or two caption lines") << "Avery 5160" << 30 << true << 0 << 0.254;
-    QTest::newRow("Avery 5160, captions and some longer data") << "Avery 5160" << 30 << true << 7 << 0.254;
+    QTest::newRow("Avery 5160, one or two caption lines")
+        << "Avery 5160" << 30 << true << 0 << false << 0.254;
+    QTest::newRow("Avery 5160, captions and some longer data")
+        << "Avery 5160" << 30 << true << 7 << false << 0.254;
+    // Binder spines, 12.7 x 279.4 mm: upright, Code 128 did not fit at all.
+    QTest::newRow("Avery 89101, spines") << "Avery 89101" << 16 << false << 0 << true << 0.254;
 }
 
 void TestSheets::symbolsFillTheirLabels()
@@ -873,6 +885,7 @@ void TestSheets::symbolsFillTheirLabels()
     QFETCH(int, count);
     QFETCH(bool, captions);
     QFETCH(int, longEvery);
+    QFETCH(bool, turned);
     QFETCH(double, leastModuleMm);
     const Sheet& sheet = catalogue().find(product)->sheet;
     QCOMPARE(sheet.labelsPerPage(), count);
@@ -920,11 +933,24 @@ void TestSheets::symbolsFillTheirLabels()
     int firstWidth = -1;
     int firstModule = -1;
     for (int spot = 0; spot < count; ++spot) {
-        const QImage label = pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm));
+        QImage label = pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm));
         const QString where = QStringLiteral("label %1").arg(spot + 1);
         if (QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)) ==
             readings[spot])
             ++read;
+        // Along a spine the symbol reads from the bottom up: turned back upright to be measured.
+        int inkRows = 0;
+        int inkLeft = label.width();
+        int inkRight = -1;
+        for (int y = 0; y < label.height(); ++y)
+            if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty()) {
+                ++inkRows;
+                inkLeft = std::min(inkLeft, dark.front());
+                inkRight = std::max(inkRight, dark.back());
+            }
+        QVERIFY2((inkRows > inkRight - inkLeft + 1) == turned, qPrintable(where));
+        if (turned)
+            label = label.transformed(QTransform().rotate(90));
         int top = 0;
         while (top < label.height() && testing::darkColumns(label, top).empty())
             ++top;
@@ -953,6 +979,72 @@ void TestSheets::symbolsFillTheirLabels()
                 QStringLiteral("%1: %2 pixels wide, the first %3").arg(where).arg(width).arg(firstWidth)));
     }
     QCOMPARE(read, count);
+}
+
+void TestSheets::askedShapeWinsOnLabels_data()
+{
+    QTest::addColumn<double>("barHeightMm"); // 0: the label decides
+    QTest::addColumn<int>("rotation");       // -1: the label decides
+    QTest::newRow("bars 6 mm high") << 6.0 << -1;
+    QTest::newRow("turned a quarter") << 0.0 << 90;
+    QTest::newRow("upside down, bars 8 mm") << 8.0 << 180;
+}
+
+void TestSheets::askedShapeWinsOnLabels()
+{
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const QString data = QStringLiteral("SKU-00001");
+    const QString reading = drawer.drawer()(data).reading;
+    constexpr int dpi = 200;
+    LayoutOptions options;
+    options.dpi = dpi;
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(sheet, itemsOf({data}), {}, options, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, 1);
+    // The read-back reads the label as turned.
+    QVERIFY2(pdf.result.unread.empty(),
+             qPrintable(pdf.result.unread.empty() ? QString() : pdf.result.unread.front().text()));
+
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    QImage label = pages[0].copy(toPixels(sheet.labelRect(0), pxPerMm));
+    QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)), reading);
+    if (rotation > 0)
+        label = label.transformed(QTransform().rotate(360 - rotation));
+    // Upright again, the bars run down from the symbol's top (the text under
+    // them), or up from its foot when it was turned over.
+    int top = 0;
+    while (top < label.height() && testing::darkColumns(label, top).empty())
+        ++top;
+    int bottom = label.height() - 1;
+    while (bottom > top && testing::darkColumns(label, bottom).empty())
+        --bottom;
+    const std::vector<int> across = testing::darkColumns(label, (top + bottom) / 2);
+    QVERIFY(!across.empty());
+    const int column = across.front(); // the start character's first bar
+    int from = top;
+    while (from < label.height() && label.pixelColor(column, from).lightness() >= 128)
+        ++from;
+    int to = from;
+    while (to < label.height() && label.pixelColor(column, to).lightness() < 128)
+        ++to;
+    const double barMm = (to - from) / pxPerMm;
+    if (barHeightMm > 0)
+        QVERIFY2(std::abs(barMm - barHeightMm) <= 0.3, qPrintable(QString::number(barMm)));
+    // Upright, the symbol is wider than tall; turned a quarter on this wide
+    // label it was drawn taller than wide.
+    QVERIFY2(across.back() - across.front() > bottom - top, qPrintable(QString::number(bottom - top)));
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
