@@ -430,32 +430,65 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResul
 {
     // Turned, the symbol is fitted upright to a label as tall as the real
     // one is wide, and painted turned onto it.
-    const auto turned = [&](int turns) {
+    const auto turned = [&](const LayoutOptions& asked, int turns, double cap) {
         Sheet frame = sheet;
         frame.spots = {LabelSpot{}};
         if (turns % 2)
             frame.label.sizeMm.transpose();
-        ShapedSymbol shaped = shapeUpright(frame, 0, symbol, captionLines, options, dpi, mostMm);
+        ShapedSymbol shaped = shapeUpright(frame, 0, symbol, captionLines, asked, dpi, cap);
         shaped.quarterTurns = turns;
         shaped.frameMm = frame.labelRect(0);
         shaped.reshape.quarterTurns = turns;
         return shaped;
     };
-    if (options.rotation > 0)
-        return turned(options.rotation / 90 % 4);
-    ShapedSymbol upright = shapeUpright(sheet, spot, symbol, captionLines, options, dpi, mostMm);
-    upright.frameMm = sheet.labelRect(spot);
-    const QSizeF size = sheet.label.sizeMm;
-    if (options.rotation == 0 || sheet.label.shape == Shape::Round || size.height() <= size.width())
+    const auto choose = [&](const LayoutOptions& asked, double cap) {
+        if (asked.rotation > 0)
+            return turned(asked, asked.rotation / 90 % 4, cap);
+        ShapedSymbol upright = shapeUpright(sheet, spot, symbol, captionLines, asked, dpi, cap);
+        upright.frameMm = sheet.labelRect(spot);
+        const QSizeF size = sheet.label.sizeMm;
+        if (asked.rotation == 0 || sheet.label.shape == Shape::Round || size.height() <= size.width())
+            return upright;
+        // A tall, narrow label (a binder's spine) takes the symbol along its
+        // length where that gives a larger module, read from the bottom up.
+        ShapedSymbol side = turned(asked, 3, cap);
+        // A quarter more at least: a symbol turned for a dot more reads no
+        // better and is harder to find on the label.
+        if (side.fit.ok() &&
+            (!upright.fit.ok() || 4 * side.fit.dotsPerModule >= 5 * upright.fit.dotsPerModule))
+            return side;
         return upright;
-    // A tall, narrow label (a binder's spine) takes the symbol along its
-    // length where that gives a larger module, read from the bottom up.
-    ShapedSymbol side = turned(3);
-    // A quarter more at least: a symbol turned for a dot more reads no better
-    // and is harder to find on the label.
-    if (side.fit.ok() && (!upright.fit.ok() || 4 * side.fit.dotsPerModule >= 5 * upright.fit.dotsPerModule))
-        return side;
-    return upright;
+    };
+    ShapedSymbol chosen = choose(options, mostMm);
+    if (chosen.fit.warning.isEmpty())
+        return chosen;
+
+    // The advice names only what would make this symbol's module larger,
+    // on its own, not held to the sheet's module.
+    const auto larger = [&](const ShapedSymbol& other) {
+        return other.fit.ok() && other.fit.dotsPerModule > chosen.fit.dotsPerModule;
+    };
+    QStringList helps;
+    if (options.barHeightMm > 0) {
+        LayoutOptions free = options;
+        free.barHeightMm = 0;
+        if (larger(choose(free, 0)))
+            helps << QStringLiteral("shorter bars");
+    }
+    if (sheet.label.shape != Shape::Round) {
+        LayoutOptions other = options;
+        other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
+        if (larger(choose(other, 0)))
+            helps << QStringLiteral("a quarter turn");
+    }
+    helps << QStringLiteral("a larger label or shorter data");
+    const QString tail = helps.size() == 1 ? helps.front()
+                                           : helps.mid(0, helps.size() - 1).join(QStringLiteral(", ")) +
+                                                 QStringLiteral(" or ") + helps.back();
+    const qsizetype cut = chosen.fit.warning.indexOf(QStringLiteral("; choose "));
+    if (cut >= 0)
+        chosen.fit.warning = chosen.fit.warning.left(cut) + QStringLiteral("; choose ") + tail;
+    return chosen;
 }
 
 } // namespace sheets

@@ -223,6 +223,8 @@ class TestSheets : public QObject {
     void symbolsFillTheirLabels();
     void askedShapeWinsOnLabels_data();
     void askedShapeWinsOnLabels();
+    void smallModuleWarningSaysWhatHelps_data();
+    void smallModuleWarningSaysWhatHelps();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
@@ -1045,6 +1047,54 @@ void TestSheets::askedShapeWinsOnLabels()
     // Upright, the symbol is wider than tall; turned a quarter on this wide
     // label it was drawn taller than wide.
     QVERIFY2(across.back() - across.front() > bottom - top, qPrintable(QString::number(bottom - top)));
+}
+
+void TestSheets::smallModuleWarningSaysWhatHelps_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<double>("barHeightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("advice");
+    // 8 mm bars leave a 12.7 mm label little room for the module.
+    QTest::newRow("bars asked too tall")
+        << "Avery 5167"
+        << "SKU-00001" << 8.0 << -1 << "choose shorter bars or a larger label or shorter data";
+    // Upright asked on a tall label: turned, the symbol would be larger.
+    QTest::newRow("upright on a tall label")
+        << "page=A4,label=12x40,grid=1x1,margin=1.5"
+        << "A1" << 0.0 << 0 << "choose a quarter turn or a larger label or shorter data";
+    // The bars already as short as they go, the label wide: only the label or data help.
+    QTest::newRow("long data") << "Avery 5167"
+                               << "SKU-00000000000000000001" << 0.0 << -1
+                               << "choose a larger label or shorter data";
+}
+
+void TestSheets::smallModuleWarningSaysWhatHelps()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, data);
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    QFETCH(QString, advice);
+    const SheetResult made = product.startsWith(QLatin1String("page="))
+                                 ? makeSheet(*parseCustomSheet(product).custom)
+                                 : SheetResult{catalogue().find(product)->sheet, {}};
+    QVERIFY2(made.ok(), qPrintable(made.error));
+    Drawer drawer;
+    LayoutOptions options;
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(made.sheet, itemsOf({data}), {}, options, drawer.drawer());
+    QCOMPARE(layout.error(), QString());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(int(pdf.result.warnings.size()), 1);
+    const QString warning = pdf.result.warnings.front().message;
+    QVERIFY2(warning.endsWith(advice), qPrintable(warning));
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
