@@ -457,6 +457,9 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResul
         if (side.fit.ok() &&
             (!upright.fit.ok() || 4 * side.fit.dotsPerModule >= 5 * upright.fit.dotsPerModule))
             return side;
+        // Fitting neither way, the refusal names the larger module it would take.
+        if (!side.fit.ok() && !upright.fit.ok() && side.fit.largestMm > upright.fit.largestMm)
+            return side;
         return upright;
     };
     ShapedSymbol chosen = choose(options, mostMm);

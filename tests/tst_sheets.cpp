@@ -225,6 +225,7 @@ class TestSheets : public QObject {
     void askedShapeWinsOnLabels();
     void smallModuleWarningSaysWhatHelps_data();
     void smallModuleWarningSaysWhatHelps();
+    void aModuleTooLargeNamesTheLargestEitherWay();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
@@ -1095,6 +1096,24 @@ void TestSheets::smallModuleWarningSaysWhatHelps()
     QCOMPARE(int(pdf.result.warnings.size()), 1);
     const QString warning = pdf.result.warnings.front().message;
     QVERIFY2(warning.endsWith(advice), qPrintable(warning));
+}
+
+void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
+{
+    // A spine refused at the module asked names what fits along it, not the
+    // 0.07 mm that fits across.
+    Drawer drawer;
+    LayoutOptions options;
+    options.dpi = 200;
+    options.moduleMm = 0.381;
+    const SheetLayout layout(catalogue().find(QStringLiteral("Avery 89101"))->sheet,
+                             itemsOf({QStringLiteral("SKU-00001")}), {}, options, drawer.drawer());
+    QCOMPARE(int(layout.bad().size()), 1);
+    const QString message = layout.bad().front().message;
+    const qsizetype at = message.indexOf(QLatin1String("it fits at "));
+    QVERIFY2(at >= 0, qPrintable(message));
+    const double most = message.mid(at + 11).section(QLatin1Char(' '), 0, 0).toDouble();
+    QVERIFY2(most >= 0.254 && most < 0.381, qPrintable(message));
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
