@@ -463,10 +463,9 @@ Outcome readShape(Reading& r)
             return usage(QStringLiteral("--%1 takes a length in millimetres").arg(Reading::name(option)));
         return {};
     };
-    for (const Option option : {Option::Width, Option::Height, Option::Rotate})
-        if (r.isSet(option) && r.settings.action == Action::Sheet)
-            return usage(QStringLiteral("--%1: the labels of a sheet are sized to the label")
-                             .arg(Reading::name(option)));
+    if (r.isSet(Option::Width) && r.settings.action == Action::Sheet)
+        return usage(QStringLiteral("--width: the symbols of a sheet are sized to the label "
+                                    "(--module-mm sets their module)"));
     if (r.isSet(Option::Width) && r.isSet(Option::ModuleMm))
         return usage(
             QStringLiteral("--width and --module-mm exclude each other: the width decides the module"));
@@ -479,6 +478,8 @@ Outcome readShape(Reading& r)
         shape.rotation = r.value(Option::Rotate).toInt(&ok);
         if (!ok || shape.rotation % 90 != 0 || shape.rotation < 0 || shape.rotation > 270)
             return usage(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
+        if (r.settings.action == Action::Sheet)
+            r.settings.sheet.rotation = shape.rotation;
     }
     if (const QString bad = output::checkShape(shape); !bad.isEmpty())
         return usage(bad);

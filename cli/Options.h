@@ -52,8 +52,8 @@ struct Settings {
     // A sheet of labels (--sheet, --custom-sheet); --list-sheets lists products
     // matching `sheetSearch`.
     struct SheetJob {
-        QString product;     // "Avery 5160", as given
-        QString customSpec;  // or a custom sheet
+        QString product;    // "Avery 5160", as given
+        QString customSpec; // or a custom sheet
         QString search;
         int firstLabel = 1;
         int copies = 1;
@@ -64,6 +64,7 @@ struct Settings {
         bool caption = false; // the data under each symbol
         bool skipBad = false; // a bad line's label goes to the next line
         double moduleMm = 0;  // 0: each symbol as large as its label takes
+        int rotation = -1;    // degrees; -1: turned where a tall label gives a larger module
     } sheet;
 };
 

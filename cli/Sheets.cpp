@@ -140,6 +140,8 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.copies = s.sheet.copies;
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
+    layoutOptions.barHeightMm = s.file.shape.barHeightMm;
+    layoutOptions.rotation = s.sheet.rotation;
     layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(

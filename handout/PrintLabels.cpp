@@ -370,12 +370,26 @@ QGroupBox* PrintLabelsDialog::buildPlacingBox()
     caption->addItems({tr("None"), tr("The data"), tr("CSV columns")});
     badLines = new QComboBox;
     badLines->addItems({tr("Leave its label empty"), tr("Skip it: the next takes its label")});
+    // As the command line's --height and --rotate: what is asked wins over
+    // what the label would choose.
+    barHeight = new QDoubleSpinBox;
+    barHeight->setRange(0, 500);
+    barHeight->setDecimals(1);
+    barHeight->setSuffix(tr(" mm"));
+    barHeight->setSpecialValueText(tr("Automatic"));
+    barHeight->setToolTip(
+        tr("The bars' height, without their text; Automatic shortens them on a short label"));
+    rotation = new QComboBox;
+    rotation->addItems({tr("Automatic"), tr("0°"), tr("90°"), tr("180°"), tr("270°")});
+    rotation->setToolTip(tr("Automatic turns the symbol on a tall, narrow label where that makes it larger"));
     auto* placeBox = new QGroupBox(tr("Labels"));
     auto* placeForm = new QFormLayout(placeBox);
     placeForm->addRow(tr("F&irst label:"), firstLabel);
     placeForm->addRow(tr("Cop&ies of each:"), copies);
     placeForm->addRow(tr("Capt&ion:"), caption);
     placeForm->addRow(tr("A bad li&ne:"), badLines);
+    placeForm->addRow(tr("Bar hei&ght:"), barHeight);
+    placeForm->addRow(tr("Rotation, clock&wise:"), rotation);
     return placeBox;
 }
 
@@ -440,6 +454,8 @@ void PrintLabelsDialog::connectControls()
         connect(edit, &QLineEdit::textChanged, this, changed);
     connect(caption, &QComboBox::currentIndexChanged, this, changed);
     connect(badLines, &QComboBox::currentIndexChanged, this, changed);
+    connect(rotation, &QComboBox::currentIndexChanged, this, changed);
+    connect(barHeight, &QDoubleSpinBox::valueChanged, this, changed);
     connect(m_browse, &QPushButton::clicked, this, &PrintLabelsDialog::chooseFile);
     connect(previousPage, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
     connect(nextPage, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
@@ -691,6 +707,8 @@ void PrintLabelsDialog::refresh()
     sheets::LayoutOptions options;
     options.firstLabel = firstLabel->value();
     options.copies = copies->value();
+    options.barHeightMm = barHeight->value();
+    options.rotation = rotation->currentIndex() == 0 ? -1 : (rotation->currentIndex() - 1) * 90;
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     options.captionFont = sheets::captionFont(m_symbols.labelFont);
     offThread([&] {
@@ -924,6 +942,8 @@ void PrintLabelsDialog::remember() const
     store.setValue(QStringLiteral("firstLabel"), firstLabel->value());
     store.setValue(QStringLiteral("copies"), copies->value());
     store.setValue(QStringLiteral("skipBadLines"), badLines->currentIndex() == 1);
+    store.setValue(QStringLiteral("barHeightMm"), barHeight->value());
+    store.setValue(QStringLiteral("rotation"), rotation->currentIndex());
 }
 
 void PrintLabelsDialog::restore()
@@ -971,6 +991,8 @@ void PrintLabelsDialog::restore()
     firstLabel->setValue(store.value(QStringLiteral("firstLabel"), 1).toInt());
     copies->setValue(store.value(QStringLiteral("copies"), 1).toInt());
     badLines->setCurrentIndex(store.value(QStringLiteral("skipBadLines"), false).toBool() ? 1 : 0);
+    barHeight->setValue(store.value(QStringLiteral("barHeightMm"), 0.0).toDouble());
+    rotation->setCurrentIndex(std::clamp(store.value(QStringLiteral("rotation"), 0).toInt(), 0, 4));
 }
 
 void PrintLabelsDialog::done(int result)

@@ -128,6 +128,8 @@ class PrintLabelsDialog : public QDialog {
     QSpinBox* firstLabel = nullptr;
     QSpinBox* copies = nullptr;
     QComboBox* badLines = nullptr; // leave the label empty, or skip it
+    QDoubleSpinBox* barHeight = nullptr; // millimetres; its minimum is "Automatic"
+    QComboBox* rotation = nullptr;       // automatic, then 0, 90, 180, 270 degrees
     // The preview and what it found.
     SheetPreview* preview = nullptr;
     QLabel* pageText = nullptr;

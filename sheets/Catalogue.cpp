@@ -128,7 +128,10 @@ struct Loader {
         while (xml.readNextStartElement()) {
             const auto b = xml.attributes();
             if (xml.name() == QLatin1String("Markup-margin")) {
-                sheet.label.marginMm = lengthOf(b, QLatin1StringView("size"));
+                // The product's margin is meant for text; a symbol's ink goes
+                // as near as 1.5 mm to the edge where that leaves it larger
+                // (Avery L4730's 3.2 mm left a 3.6 mm QR Code).
+                sheet.label.marginMm = std::min(kDefaultMarginMm, lengthOf(b, QLatin1StringView("size")));
             } else if (xml.name() == QLatin1String("Layout")) {
                 bool ok = false;
                 const qint64 nx = b.value(QLatin1StringView("nx")).toLongLong(&ok);
@@ -270,25 +273,46 @@ Catalogue Catalogue::load(const QString& folder)
         loader.errors << QStringLiteral("%1 holds no label products.").arg(QDir::toNativeSeparators(folder));
 
     auto& products = catalogue.m_products;
-    // An equivalent part takes its sheet from the part it names, of the same brand.
+    // An equivalent part takes its sheet from the part it names, of the same
+    // brand; that part may itself be sold as the equivalent of another (Herma
+    // 10801), so the chain is followed to the part that has a sheet.
     QHash<QString, size_t> byName;
     for (size_t i = 0; i < products.size(); ++i)
         if (products[i].equivalentOf.isEmpty())
             byName.insert(key(products[i].name()), i);
+    for (size_t i = 0; i < products.size(); ++i)
+        if (!byName.contains(key(products[i].name())))
+            byName.insert(key(products[i].name()), i);
     for (Product& product : products) {
         if (product.equivalentOf.isEmpty())
             continue;
-        const auto original = byName.constFind(key(product.brand + product.equivalentOf));
-        if (original == byName.constEnd()) {
-            product.unsupported = QStringLiteral("the part %1 it is equivalent to is not in the data set")
-                                      .arg(product.equivalentOf);
+        // The chain of parts, guarded against one that leads back to itself.
+        const Product* of = &product;
+        QString why;
+        QList<size_t> seen;
+        while (!of->equivalentOf.isEmpty()) {
+            const auto next = byName.constFind(key(of->brand + of->equivalentOf));
+            if (next == byName.constEnd()) {
+                why = QStringLiteral("the part %1 it is equivalent to is not in the data set")
+                          .arg(of->equivalentOf);
+                break;
+            }
+            if (seen.contains(*next)) {
+                why = QStringLiteral("the part %1 it is equivalent to leads back to itself")
+                          .arg(of->equivalentOf);
+                break;
+            }
+            seen.append(*next);
+            of = &products[*next];
+        }
+        if (!why.isEmpty()) {
+            product.unsupported = why;
             continue;
         }
-        const Product& of = products[*original];
-        product.sheet = of.sheet;
-        product.unsupported = of.unsupported;
+        product.sheet = of->sheet;
+        product.unsupported = of->unsupported;
         if (product.description.isEmpty())
-            product.description = of.description;
+            product.description = of->description;
     }
     for (Product& product : products) {
         product.sheet.name = product.name();

@@ -1,10 +1,12 @@
 #include "sheets/SheetLayout.h"
 
+#include "draw/Shape.h"
 #include "draw/Surface.h"
 #include "formats/Plan.h"
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -143,11 +145,13 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
         const output::SymbolResult symbol = m_drawer(item.data);
         QString why = symbol.ok() ? QString() : symbol.message;
         // At the module asked for, the symbol fits every label or none: they are alike.
-        if (symbol.ok() && m_options.moduleMm > 0 && perPage > 0) {
-            const Band band = symbolBand(symbol);
-            why = fitSymbol(m_sheet, 0, band.ink.size(), item.caption, m_options.captionFont,
-                            m_options.moduleMm, m_options.dpi, band.quiet)
-                      .error;
+        if (symbol.ok() && perPage > 0) {
+            const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options, m_options.dpi).fit;
+            if (m_options.moduleMm > 0)
+                why = fit.error;
+            else if (fit.ok())
+                m_sheetModuleMm =
+                    m_sheetModuleMm > 0 ? std::min(m_sheetModuleMm, fit.largestMm) : fit.largestMm;
         }
         if (why.isEmpty()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
@@ -203,7 +207,7 @@ QString SheetLayout::error() const
 }
 
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet)
+              double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
 {
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
@@ -213,7 +217,11 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     // A little air between the symbol and its caption.
     const double captionMm = captionLines.isEmpty() ? 0 : lineMm * captionLines.size() + lineMm / 4;
     const double w = std::max(1, modules.width());
-    const double h = std::max(1, modules.height());
+    const double tallest = std::max(1, modules.height());
+    // Round labels fit the symbol and caption as one block: they keep their bars.
+    const int flexible =
+        sheet.label.shape == Shape::Round ? 0 : std::clamp(flexibleRows, 0, int(tallest) - 1);
+    const double h = tallest - flexible;
     const double q = std::max(0, quiet);
 
     // The largest module at which a block `w` modules wide fits `area`, continuous.
@@ -238,7 +246,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         return fit;
     }
     const double dot = output::kMmPerInch / dpi;
-    const int largestDots = int(std::floor(largest / dot + 1e-9));
+    fit.largestMm = largest;
+    int largestDots = int(std::floor(std::min(largest, mostMm > 0 ? mostMm : largest) / dot + 1e-9));
     if (askedMm > 0) {
         // The module asked for is the module printed, or none: made smaller
         // it would silently be another symbol than the user measured for.
@@ -268,7 +277,14 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
                            "read reliably; choose a larger label or shorter data")
                 .arg(mm(fit.moduleMm, 3), mm(kSmallestReadableModuleMm));
 
-    const QSizeF symbol((w + 2 * q) * fit.moduleMm, h * fit.moduleMm);
+    // The bars as tall as the label leaves room for at this module, up to their own height.
+    double shownRows = h;
+    if (flexible > 0) {
+        const int room = int(std::floor((content.height() - captionMm) / fit.moduleMm + 1e-9));
+        fit.droppedRows = std::clamp(int(tallest) - room, 0, flexible);
+        shownRows = tallest - fit.droppedRows;
+    }
+    const QSizeF symbol((w + 2 * q) * fit.moduleMm, shownRows * fit.moduleMm);
     const QPointF centre = content.center();
     double top = centre.y() - (symbol.height() + captionMm) / 2;
     double left = centre.x() - symbol.width() / 2;
@@ -284,6 +300,198 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
                                lineMm * captionLines.size());
     }
     return fit;
+}
+
+namespace {
+
+// The rows of a recording that hold ink within `columns`: the text under the
+// bars of a reshaped recording is drawn where its baseline is mapped, not
+// moved row for row with them, so its rows are found again. The faint edge
+// of smoothed text does not count: a row of it would move the symbol off
+// its label's centre by half a module.
+QRect inkRows(const draw::Recording& recording, const QRect& columns)
+{
+    QImage image(recording.size, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return columns;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw::replayRecording(painter, recording, QRect(QPoint(0, 0), recording.size), {});
+    painter.end();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        const uchar* from = row + std::clamp(columns.left(), 0, image.width());
+        const uchar* to = row + std::clamp(columns.right() + 1, 0, image.width());
+        if (std::any_of(from, to, [](uchar v) { return v < 128; })) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return top < 0 ? columns : QRect(columns.left(), top, columns.width(), bottom - top + 1);
+}
+
+} // namespace
+
+namespace {
+
+// The symbol fitted upright to label `spot` of `frame`.
+ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResult& symbol,
+                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                          double mostMm)
+{
+    ShapedSymbol shaped{symbol.surface->recording(), symbolBand(symbol), {}};
+    const QRect ink = shaped.band.ink;
+    const QFont& font = options.captionFont;
+    const double askedMm = options.moduleMm;
+    const int quiet = shaped.band.quiet;
+    const draw::BarRows bars = draw::barRows(*shaped.recording);
+    // Only the bar codes the window draws, which say their quiet zones, are
+    // known to be bars and text alone: a matrix code's columns are no bars.
+    const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
+    const bool hasBars = linear && !bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom();
+    int barUnits = 0; // 0: the bars as drawn
+    // Bars keep at least 15% of the symbol's length, what the standards ask
+    // of most bar codes, and a few modules a row of a stacked code.
+    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
+    if (hasBars && options.barHeightMm > 0) {
+        // The height asked for is kept in millimetres: the module is the
+        // largest at which the symbol with bars that tall fits.
+        const int rest = ink.height() - bars.height();
+        const Fit bound = fitSymbol(frame, spot, QSize(ink.width(), rest + 1), captionLines, font, askedMm,
+                                    dpi, quiet, 0, mostMm);
+        shaped.fit = bound;
+        if (!bound.ok())
+            return shaped;
+        const double dot = output::kMmPerInch / dpi;
+        for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
+            const int units = std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
+            shaped.fit = fitSymbol(frame, spot, QSize(ink.width(), rest + units), captionLines, font,
+                                   dots * dot, dpi, quiet);
+            if (shaped.fit.ok()) {
+                barUnits = units;
+                break;
+            }
+        }
+        if (!shaped.fit.ok())
+            return shaped;
+    } else {
+        int flexible = 0;
+        if (hasBars)
+            flexible = std::max(0, bars.height() - leastBars);
+        shaped.fit =
+            fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, flexible, mostMm);
+        if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
+            return shaped;
+        barUnits = bars.height() - shaped.fit.droppedRows;
+    }
+    // The bars reshaped, and the symbol fitted again as it then is: its text
+    // may sit a row lower than the rows say.
+    draw::Reshape reshape;
+    reshape.bars = bars;
+    QRect shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        reshape.barUnits = barUnits;
+        shaped.recording =
+            std::make_shared<const draw::Recording>(draw::reshaped(*symbol.surface->recording(), reshape));
+        shown = inkRows(*shaped.recording, ink);
+        const int over = shown.height() - (ink.height() - bars.height() + barUnits);
+        // A height asked for is kept; bars the label shortens give up the row or two more.
+        if (over <= 0 || options.barHeightMm > 0 || barUnits - over < leastBars)
+            break;
+        barUnits -= over;
+    }
+    if (shown.height() > ink.height() - bars.height() + barUnits + 2) {
+        // Not bars the reshape can stretch alone (their text moved without
+        // them): the symbol keeps its own height.
+        shaped.recording = symbol.surface->recording();
+        shaped.fit = fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, 0, mostMm);
+        return shaped;
+    }
+    shaped.band.ink = shown;
+    const double module = shaped.fit.moduleMm;
+    const double largest = shaped.fit.largestMm;
+    shaped.fit = fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, module, dpi, quiet);
+    // What the symbol fits at with its bars free to shorten, for the sheet's module.
+    shaped.fit.largestMm = std::max(shaped.fit.largestMm, largest);
+    if (!shaped.fit.ok() && askedMm <= 0)
+        shaped.fit =
+            fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, 0, dpi, quiet, 0, module);
+    shaped.fit.droppedRows = bars.height() - barUnits;
+    shaped.reshape = reshape;
+    return shaped;
+}
+
+} // namespace
+
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+                         const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                         double mostMm)
+{
+    // Turned, the symbol is fitted upright to a label as tall as the real
+    // one is wide, and painted turned onto it.
+    const auto turned = [&](const LayoutOptions& asked, int turns, double cap) {
+        Sheet frame = sheet;
+        frame.spots = {LabelSpot{}};
+        if (turns % 2)
+            frame.label.sizeMm.transpose();
+        ShapedSymbol shaped = shapeUpright(frame, 0, symbol, captionLines, asked, dpi, cap);
+        shaped.quarterTurns = turns;
+        shaped.frameMm = frame.labelRect(0);
+        shaped.reshape.quarterTurns = turns;
+        return shaped;
+    };
+    const auto choose = [&](const LayoutOptions& asked, double cap) {
+        if (asked.rotation > 0)
+            return turned(asked, asked.rotation / 90 % 4, cap);
+        ShapedSymbol upright = shapeUpright(sheet, spot, symbol, captionLines, asked, dpi, cap);
+        upright.frameMm = sheet.labelRect(spot);
+        const QSizeF size = sheet.label.sizeMm;
+        if (asked.rotation == 0 || sheet.label.shape == Shape::Round || size.height() <= size.width())
+            return upright;
+        // A tall, narrow label (a binder's spine) takes the symbol along its
+        // length where that gives a larger module, read from the bottom up.
+        ShapedSymbol side = turned(asked, 3, cap);
+        // A quarter more at least: a symbol turned for a dot more reads no
+        // better and is harder to find on the label.
+        if (side.fit.ok() &&
+            (!upright.fit.ok() || 4 * side.fit.dotsPerModule >= 5 * upright.fit.dotsPerModule))
+            return side;
+        // Fitting neither way, the refusal names the larger module it would take.
+        if (!side.fit.ok() && !upright.fit.ok() && side.fit.largestMm > upright.fit.largestMm)
+            return side;
+        return upright;
+    };
+    ShapedSymbol chosen = choose(options, mostMm);
+    if (chosen.fit.warning.isEmpty())
+        return chosen;
+
+    // The advice names only what would make this symbol's module larger,
+    // on its own, not held to the sheet's module.
+    const auto larger = [&](const ShapedSymbol& other) {
+        return other.fit.ok() && other.fit.dotsPerModule > chosen.fit.dotsPerModule;
+    };
+    QStringList helps;
+    if (options.barHeightMm > 0) {
+        LayoutOptions free = options;
+        free.barHeightMm = 0;
+        if (larger(choose(free, 0)))
+            helps << QStringLiteral("shorter bars");
+    }
+    if (sheet.label.shape != Shape::Round) {
+        LayoutOptions other = options;
+        other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
+        if (larger(choose(other, 0)))
+            helps << QStringLiteral("a quarter turn");
+    }
+    helps << QStringLiteral("a larger label or shorter data");
+    const QString tail = helps.size() == 1 ? helps.front()
+                                           : helps.mid(0, helps.size() - 1).join(QStringLiteral(", ")) +
+                                                 QStringLiteral(" or ") + helps.back();
+    const qsizetype cut = chosen.fit.warning.indexOf(QStringLiteral("; choose "));
+    if (cut >= 0)
+        chosen.fit.warning = chosen.fit.warning.left(cut) + QStringLiteral("; choose ") + tail;
+    return chosen;
 }
 
 } // namespace sheets

@@ -3,6 +3,8 @@
 // Which item goes on which label of which page, and how large its symbol is
 // drawn there.
 
+#include "draw/Recording.h"
+#include "draw/Shape.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/Labels.h"
 #include "sheets/Sheet.h"
@@ -13,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace sheets {
@@ -49,6 +52,11 @@ struct LayoutOptions {
     // printer a PDF is meant for. A symbol that does not fit its label at it
     // is a bad line.
     int dpi = kSheetDpi;
+    // The bars' height asked for, in millimetres; 0: as the label leaves room for.
+    double barHeightMm = 0;
+    // Degrees clockwise; -1: turned a quarter on a tall label where that
+    // gives a larger module.
+    int rotation = -1;
 };
 
 // The part of the picture a label shows: the rows that hold ink, and across,
@@ -95,6 +103,11 @@ class SheetLayout {
     // filling order; the labels before the first label are not among them.
     std::vector<Slot> slotsOnPage(int page) const;
     const SymbolDrawer& drawer() const { return m_drawer; }
+    // The module every label is drawn at most at when none is asked for: the
+    // largest at which every item fits, so that a sheet looks alike
+    // throughout; not held to whole dots, which the output decides. 0 when
+    // no item fits at all.
+    double sheetModuleMm() const { return m_sheetModuleMm; }
     // Why nothing can be printed (no labels at all), or nothing.
     QString error() const;
 
@@ -107,6 +120,7 @@ class SheetLayout {
     std::vector<int> m_slotItems; // by slot number from the first label on; -1 empty
     int m_firstSlot = 0;
     int m_pages = 0;
+    double m_sheetModuleMm = 0;
     qint64 m_tooMany = 0; // the labels asked for, beyond kMostLabels; 0 when within
 };
 
@@ -118,6 +132,8 @@ struct Fit {
     QRectF captionMm;      // empty without a caption
     QString error;         // does not fit even at one dot a module
     QString warning;       // fits only below the smallest readable module
+    double largestMm = 0;  // the largest module that fits, not held to whole dots
+    int droppedRows = 0;   // of the flexible rows: the bars shortened by this many modules
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -128,7 +144,28 @@ struct Fit {
 // `quiet` modules of blank on either side of the ink stay on the label,
 // though they may lie in its margin: the margin keeps ink from the label's
 // edge, and a quiet zone holds none.
+//
+// Up to `flexibleRows` of the symbol's rows (its bars' height beyond the
+// least they keep) may be dropped so that the module can grow: a short label
+// takes shorter bars, not a smaller module. `mostMm` caps the module chosen.
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet = 0);
+              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0);
+
+// A symbol as it goes on a label: its recording with the bars shortened as
+// the fit asks, the part of it the label shows, and the fit. The sheet's
+// pages and the read-back replay this same recording.
+// A turned symbol is fitted upright to `frameMm`, the label turned back, and
+// painted turned by `quarterTurns` clockwise about the label's centre.
+struct ShapedSymbol {
+    std::shared_ptr<const draw::Recording> recording; // upright
+    Band band;
+    Fit fit;               // in the frame's millimetres
+    int quarterTurns = 0;  // clockwise
+    QRectF frameMm;        // the label, upright for the symbol
+    draw::Reshape reshape; // the original drawn again as the label shows it, turned
+};
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+                         const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                         double mostMm = 0);
 
 } // namespace sheets

@@ -215,6 +215,20 @@ PaintResult paintPage(QPainter& painter, const SheetLayout& layout, int page, do
 
 namespace {
 
+// A rectangle of an upright picture of `size`, in the picture turned by
+// `turns` quarter turns clockwise.
+QRect turnedRect(const QRect& rect, QSize size, int turns)
+{
+    const int w = size.width();
+    const int h = size.height();
+    switch (((turns % 4) + 4) % 4) {
+    case 1: return QRect(h - rect.bottom() - 1, rect.left(), rect.height(), rect.width());
+    case 2: return QRect(w - rect.right() - 1, h - rect.bottom() - 1, rect.width(), rect.height());
+    case 3: return QRect(rect.top(), w - rect.right() - 1, rect.height(), rect.width());
+    default: return rect;
+    }
+}
+
 PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page, double dpiX, double dpiY,
                           const PaintOptions& options, Checker* checker)
 {
@@ -227,21 +241,6 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
     };
 
     painter.save();
-    if (options.outlines) {
-        QPen pen(QColor(160, 160, 160));
-        pen.setCosmetic(true);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
-            const QRectF rect = toDevice(sheet.labelRect(spot));
-            if (sheet.label.shape == Shape::Round)
-                painter.drawEllipse(rect);
-            else
-                painter.drawRoundedRect(rect, sheet.label.cornerMm * toX, sheet.label.cornerMm * toY);
-        }
-        painter.setRenderHint(QPainter::Antialiasing, false);
-    }
 
     // The caption's points are meant on paper, whatever the device says its resolution is.
     QFont captionFont = layout.options().captionFont;
@@ -266,14 +265,14 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.empty.push_back(note(layout, slot, symbol.message));
             continue;
         }
-        const Band shown = symbolBand(symbol);
-        const QRect band = shown.drawn();
         const double fitDpi = options.fitDpi > 0    ? options.fitDpi
                               : options.exactModule ? options.checkDpi
                                                     : dpiX;
         const bool wholeDeviceDots = !options.exactModule && options.fitDpi <= 0;
-        const Fit fit = fitSymbol(sheet, slot.spot, shown.ink.size(), item.caption, captionFont,
-                                  layout.options().moduleMm, fitDpi, shown.quiet);
+        const ShapedSymbol shaped = shapeSymbol(sheet, slot.spot, symbol, item.caption, layout.options(),
+                                                fitDpi, layout.sheetModuleMm());
+        const QRect band = shaped.band.drawn();
+        const Fit& fit = shaped.fit;
         if (!fit.ok()) {
             result.empty.push_back(note(layout, slot, fit.error));
             continue;
@@ -286,6 +285,14 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
 
+        // A turned symbol and its caption are painted upright in their frame,
+        // the frame turned onto the label.
+        painter.save();
+        if (shaped.quarterTurns != 0) {
+            painter.translate(toDevice(sheet.labelRect(slot.spot)).center());
+            painter.rotate(90.0 * shaped.quarterTurns);
+            painter.translate(-toDevice(shaped.frameMm).center());
+        }
         painter.save();
         const QRectF target = toDevice(fit.symbolMm);
         double scaleX = fit.moduleMm * toX;
@@ -300,7 +307,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         painter.translate(at);
         painter.scale(scaleX, scaleY);
         painter.translate(-band.topLeft());
-        symbol.surface->replay(painter, band);
+        draw::replayRecording(painter, *shaped.recording, band, {});
         painter.restore();
 
         if (!item.caption.isEmpty()) {
@@ -318,6 +325,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             }
             painter.restore();
         }
+        painter.restore();
         ++result.labels;
 
         if (checker) {
@@ -326,8 +334,15 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                     checker->add(std::move(recording), checkBand, checkDots, std::move(reading),
                                  std::move(pending));
                 pending.clear();
-                recording = symbol.surface->recording();
-                checkBand = band;
+                // The label as printed, turned: the read-back sees what the page shows.
+                if (shaped.quarterTurns != 0) {
+                    recording = std::make_shared<const draw::Recording>(
+                        draw::reshaped(*symbol.surface->recording(), shaped.reshape));
+                    checkBand = turnedRect(band, shaped.recording->size, shaped.quarterTurns);
+                } else {
+                    recording = shaped.recording;
+                    checkBand = band;
+                }
                 checkDots = output::wholeDots(fit.moduleMm, options.checkDpi);
                 reading = symbol.reading;
             }
@@ -337,6 +352,22 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
     }
     if (checker && !pending.empty())
         checker->add(std::move(recording), checkBand, checkDots, std::move(reading), std::move(pending));
+    // Over the symbols: a quiet zone's blank reaches the label's edge.
+    if (options.outlines) {
+        QPen pen(QColor(160, 160, 160));
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+            const QRectF rect = toDevice(sheet.labelRect(spot));
+            if (sheet.label.shape == Shape::Round)
+                painter.drawEllipse(rect);
+            else
+                painter.drawRoundedRect(rect, sheet.label.cornerMm * toX, sheet.label.cornerMm * toY);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.restore();
     result.pages = 1;
     return result;

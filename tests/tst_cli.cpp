@@ -680,9 +680,9 @@ void TestCli::refusals_data()
                                    << "unknown type 'datamatrx'; the nearest are: datamatrix, ";
     QTest::newRow("window's type misspelt")
         << args("-t codabr -d 1 -o x.png") << 2 << "unknown type 'codabr'; the nearest are: codabar, ";
-    QTest::newRow("turned on a sheet")
-        << args("-d 1 --custom-sheet page=A4,label=50x20,grid=2x5 --rotate 90 -o s.pdf") << 2
-        << "--rotate: the labels of a sheet are sized to the label";
+    QTest::newRow("overall width on a sheet")
+        << args("-d 1 --custom-sheet page=A4,label=50x20,grid=2x5 --width 30 -o s.pdf") << 2
+        << "--width: the symbols of a sheet are sized to the label";
     // A width the symbol cannot be drawn in says what would help.
     QTest::newRow("width under a dot a module")
         << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
@@ -2450,9 +2450,10 @@ void TestCli::sheetTakesALibrarySymbology()
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QImage page = rasterise(dir.filePath(QStringLiteral("bins.pdf")), 25.4 / 300);
     QVERIFY(!page.isNull());
-    // The first label, top left: the page's other labels stay empty.
-    QCOMPARE(scan(page.copy(0, 0, page.width() / 3, page.height() / 8), ZXing::BarcodeFormat::DataMatrix),
-             QStringLiteral("BIN-12"));
+    // The first label, top left (its row ends 38.1 mm down): the page's other labels stay empty.
+    QCOMPARE(
+        scan(page.copy(0, 0, page.width() / 3, page.height() * 38 / 279), ZXing::BarcodeFormat::DataMatrix),
+        QStringLiteral("BIN-12"));
     const Run bad =
         runProgram(QStringList{QStringLiteral("-t"), QStringLiteral("ean8"), QStringLiteral("--sheet"),
                                QStringLiteral("Avery 5160"), QStringLiteral("-d"), QStringLiteral("96385070"),

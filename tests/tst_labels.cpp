@@ -369,16 +369,18 @@ void TestLabels::saveAsPdfWritesTheCommandLinesSheet_data()
     QTest::addColumn<int>("captionChoice");
     QTest::addColumn<QStringList>("cliArgs");
     QTest::addColumn<int>("pageCount");
+    QTest::addColumn<double>("barHeightMm"); // 0: Automatic
+    QTest::addColumn<int>("rotationChoice"); // 0: Automatic, then 0, 90, 180, 270 degrees
 
     QTest::newRow("letter, lines, data caption, partly used sheet")
         << "Code 128"
         << "code128"
         << "Avery 5160" << lines(40) << false << 5 << 1 << 1 << QStringList{"--first-label", "5", "--caption"}
-        << 2;
+        << 2 << 0.0 << 0;
     QTest::newRow("A4, copies") << "Code 39"
                                 << "code39"
                                 << "Avery L7160" << lines(8) << false << 1 << 3 << 0
-                                << QStringList{"--copies", "3"} << 2;
+                                << QStringList{"--copies", "3"} << 2 << 0.0 << 0;
     QTest::newRow("CSV, header names, caption columns")
         << "Code 128"
         << "code128"
@@ -388,14 +390,19 @@ void TestLabels::saveAsPdfWritesTheCommandLinesSheet_data()
         << true << 1 << 1 << 2
         << QStringList{"--csv", "--header",         "--column", "sku", "--caption-column",
                        "name",  "--caption-column", "3"}
-        << 1;
+        << 1 << 0.0 << 0;
     QTest::newRow("custom sheet") << "Code 39"
                                   << "code39"
                                   << "" << lines(5) << false << 2 << 1 << 1
                                   << QStringList{"--custom-sheet",
                                                  "page=A5,label=60x30,grid=2x4,first=10x12,pitch=65x33",
                                                  "--first-label", "2", "--caption"}
-                                  << 1;
+                                  << 1 << 0.0 << 0;
+    QTest::newRow("bars 6 mm high, turned a quarter")
+        << "Code 128"
+        << "code128"
+        << "Avery 5160" << lines(4) << false << 1 << 1 << 1
+        << QStringList{"--caption", "--height", "6", "--rotate", "90"} << 1 << 6.0 << 2;
 }
 
 void TestLabels::saveAsPdfWritesTheCommandLinesSheet()
@@ -410,6 +417,8 @@ void TestLabels::saveAsPdfWritesTheCommandLinesSheet()
     QFETCH(int, captionChoice);
     QFETCH(QStringList, cliArgs);
     QFETCH(int, pageCount);
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotationChoice);
 
     QTemporaryDir folder;
     const QString data = folder.filePath(csv ? QStringLiteral("data.csv") : QStringLiteral("data.txt"));
@@ -435,6 +444,8 @@ void TestLabels::saveAsPdfWritesTheCommandLinesSheet()
     dialog->firstLabel->setValue(firstLabel);
     dialog->copies->setValue(copies);
     dialog->caption->setCurrentIndex(captionChoice);
+    dialog->barHeight->setValue(barHeightMm);
+    dialog->rotation->setCurrentIndex(rotationChoice);
 
     const QString fromDialog = folder.filePath(QStringLiteral("dialog.pdf"));
     w.platform->chosenFile = fromDialog;

@@ -219,6 +219,13 @@ class TestSheets : public QObject {
     void fitting();
     void badItemsLeaveTheirLabelEmptyOrAreSkipped_data();
     void badItemsLeaveTheirLabelEmptyOrAreSkipped();
+    void symbolsFillTheirLabels_data();
+    void symbolsFillTheirLabels();
+    void askedShapeWinsOnLabels_data();
+    void askedShapeWinsOnLabels();
+    void smallModuleWarningSaysWhatHelps_data();
+    void smallModuleWarningSaysWhatHelps();
+    void aModuleTooLargeNamesTheLargestEitherWay();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
@@ -287,6 +294,11 @@ void TestSheets::productsAreFoundByTheirNames_data()
                                                     << "Avery 3274.3"
                                                     << ""
                                                     << "US Letter" << 9 << 2.5 * 25.4;
+    // 10801 is sold as 4608, which is itself sold as 4102.
+    QTest::newRow("equivalent of an equivalent") << "Herma 10801"
+                                                 << "Herma 10801"
+                                                 << "4608"
+                                                 << "A4" << 44 << 136.913 * 25.4 / 72;
 }
 
 void TestSheets::productsAreFoundByTheirNames()
@@ -380,6 +392,13 @@ void TestSheets::unreadableDataIsNamed()
         "<Template brand=\"Acme\" part=\"21\" size=\"A4\"><Label-round id=\"0\" radius=\"5mm\">"
         "<Layout nx=\"1\" ny=\"1\" x0=\"5mm\" y0=\"5mm\"/></Label-round></Template>\n"
         "<Template brand=\"Acme\" part=\"12\" equiv=\"99\"/>\n"
+        "<Template brand=\"Acme\" part=\"13\" equiv=\"11\"/>\n"
+        "<Template brand=\"Acme\" part=\"14\" equiv=\"15\"/>\n"
+        "<Template brand=\"Acme\" part=\"15\" equiv=\"14\"/>\n"
+        "<Template brand=\"Acme\" part=\"16\" equiv=\"16\"/>\n"
+        "<Template brand=\"Acme\" part=\"17\" size=\"A4\">\n"
+        "<Label-rectangle id=\"0\" width=\"20mm\" height=\"10mm\"><Markup-margin size=\"3.2mm\"/>"
+        "<Layout nx=\"1\" ny=\"1\" x0=\"10mm\" y0=\"10mm\"/></Label-rectangle></Template>\n"
         "</Glabels-templates>\n"));
     QVERIFY(
         testing::writeFile(dir.filePath(QStringLiteral("broken-templates.xml")),
@@ -399,10 +418,25 @@ void TestSheets::unreadableDataIsNamed()
     // Without a margin in the data, a little is kept clear all the same.
     QCOMPARE(partial.find(QStringLiteral("Acme 20"))->sheet.label.marginMm, 1.5);
     QCOMPARE(partial.find(QStringLiteral("Acme 21"))->sheet.label.marginMm, 1.0);
+    // A wide margin, meant for text, leaves the symbol ink up to 1.5 mm from the edge.
+    QCOMPARE(partial.find(QStringLiteral("Acme 17"))->sheet.label.marginMm, 1.5);
     QCOMPARE(partial.find(QStringLiteral("Acme 20"))->sheet.label.shape, Shape::Round);
     const Product* orphan = partial.find(QStringLiteral("Acme 12"));
     QVERIFY(orphan);
     QVERIFY2(orphan->unsupported.contains(QLatin1String("99")), qPrintable(orphan->unsupported));
+    // An equivalent of an equivalent has the sheet of the part at the chain's end;
+    // a chain that comes back to itself ends in a reason, not in a hang.
+    const Product* second = partial.find(QStringLiteral("Acme 13"));
+    QVERIFY(second);
+    QVERIFY2(second->supported(), qPrintable(second->unsupported));
+    QCOMPARE(second->sheet.labelsPerPage(), 6);
+    QCOMPARE(second->sheet.labelRect(5), last);
+    for (const char* looped : {"Acme 14", "Acme 15", "Acme 16"}) {
+        const Product* product = partial.find(QString::fromLatin1(looped));
+        QVERIFY(product);
+        QVERIFY2(product->unsupported.contains(QLatin1String("leads back to itself")),
+                 qPrintable(product->unsupported));
+    }
 }
 
 void TestSheets::everySupportedProductFitsItsPage()
@@ -695,6 +729,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
         // module; the blank from the label's edge to the bars, the quiet zone.
         const int row = top + (bottom - top) / 4;
         const std::vector<int> bars = testing::darkColumns(label, row);
+        QVERIFY2(!bars.empty(), qPrintable(where));
         int narrowest = label.width();
         for (size_t i = 0, start = 0; i < bars.size(); ++i)
             if (i + 1 == bars.size() || bars[i + 1] != bars[i] + 1) {
@@ -824,6 +859,261 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
     QVERIFY(layout.bad()[1].message.endsWith(said));
     QCOMPARE(layout.bad()[2].line, 7);
     QCOMPARE(layout.labelCount(), 2);
+}
+
+void TestSheets::symbolsFillTheirLabels_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("captions"); // every other label a second caption line
+    QTest::addColumn<int>("longEvery"); // every n-th label's data longer; 0: none
+    QTest::addColumn<bool>("turned");   // the symbols run up the label
+    QTest::addColumn<double>("leastModuleMm");
+    // 12.7 mm high: bars as tall as the module made them held the module to
+    // 0.085 mm, which no label read back at 200 dpi.
+    QTest::newRow("Avery 5167, short labels") << "Avery 5167" << 80 << false << 0 << false << 0.254;
+    // Two caption lines, or longer data, made the symbol smaller on their
+    // labels only: one sheet held symbols of several sizes.
+    QTest::newRow("Avery 5160, one or two caption lines")
+        << "Avery 5160" << 30 << true << 0 << false << 0.254;
+    QTest::newRow("Avery 5160, captions and some longer data")
+        << "Avery 5160" << 30 << true << 7 << false << 0.254;
+    // Binder spines, 12.7 x 279.4 mm: upright, Code 128 did not fit at all.
+    QTest::newRow("Avery 89101, spines") << "Avery 89101" << 16 << false << 0 << true << 0.254;
+}
+
+void TestSheets::symbolsFillTheirLabels()
+{
+    QFETCH(QString, product);
+    QFETCH(int, count);
+    QFETCH(bool, captions);
+    QFETCH(int, longEvery);
+    QFETCH(bool, turned);
+    QFETCH(double, leastModuleMm);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    QCOMPARE(sheet.labelsPerPage(), count);
+    std::vector<LabelItem> items;
+    QStringList readings;
+    Drawer drawer;
+    const SymbolDrawer draw = drawer.drawer();
+    for (int i = 1; i <= count; ++i) {
+        QString data = QStringLiteral("SKU-%1").arg(i, 5, 10, QLatin1Char('0'));
+        if (longEvery > 0 && i % longEvery == 0)
+            data += QStringLiteral("-BOLT");
+        QStringList caption;
+        if (captions) {
+            caption << data;
+            if (i % 2 == 0)
+                caption << QStringLiteral("Hex bolt M%1").arg(i);
+        }
+        items.push_back({data, caption, i});
+        readings << draw(data).reading;
+    }
+    constexpr int dpi = 200;
+    LayoutOptions options;
+    options.dpi = dpi;
+    const SheetLayout layout(sheet, std::move(items), {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    QVERIFY2(layout.sheetModuleMm() >= leastModuleMm, qPrintable(QString::number(layout.sheetModuleMm())));
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, count);
+    QVERIFY2(pdf.result.warnings.empty(),
+             qPrintable(pdf.result.warnings.empty() ? QString() : pdf.result.warnings.front().text()));
+    QVERIFY(pdf.result.unread.empty());
+
+    // The page as a 200 dpi printer prints it: every label reads, and every
+    // symbol has the module of the others: its narrowest bar, and its width
+    // where its data is as long.
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    int read = 0;
+    int firstWidth = -1;
+    int firstModule = -1;
+    for (int spot = 0; spot < count; ++spot) {
+        QImage label = pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm));
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        if (QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)) ==
+            readings[spot])
+            ++read;
+        // Along a spine the symbol reads from the bottom up: turned back upright to be measured.
+        int inkRows = 0;
+        int inkLeft = label.width();
+        int inkRight = -1;
+        for (int y = 0; y < label.height(); ++y)
+            if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty()) {
+                ++inkRows;
+                inkLeft = std::min(inkLeft, dark.front());
+                inkRight = std::max(inkRight, dark.back());
+            }
+        QVERIFY2((inkRows > inkRight - inkLeft + 1) == turned, qPrintable(where));
+        if (turned)
+            label = label.transformed(QTransform().rotate(90));
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 2);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        int module = label.width();
+        for (size_t b = 0, run = 1; b < bars.size(); ++b, ++run)
+            if (b + 1 == bars.size() || bars[b + 1] != bars[b] + 1) {
+                module = std::min(module, int(run));
+                run = 0;
+            }
+        if (firstModule < 0)
+            firstModule = module;
+        QVERIFY2(module == firstModule, qPrintable(QStringLiteral("%1: a module of %2 dots, the first %3")
+                                                       .arg(where)
+                                                       .arg(module)
+                                                       .arg(firstModule)));
+        if (readings[spot].size() != readings[0].size())
+            continue;
+        const int width = bars.back() - bars.front() + 1;
+        if (firstWidth < 0)
+            firstWidth = width;
+        QVERIFY2(
+            width == firstWidth,
+            qPrintable(
+                QStringLiteral("%1: %2 pixels wide, the first %3").arg(where).arg(width).arg(firstWidth)));
+    }
+    QCOMPARE(read, count);
+}
+
+void TestSheets::askedShapeWinsOnLabels_data()
+{
+    QTest::addColumn<double>("barHeightMm"); // 0: the label decides
+    QTest::addColumn<int>("rotation");       // -1: the label decides
+    QTest::newRow("bars 6 mm high") << 6.0 << -1;
+    QTest::newRow("turned a quarter") << 0.0 << 90;
+    QTest::newRow("upside down, bars 8 mm") << 8.0 << 180;
+}
+
+void TestSheets::askedShapeWinsOnLabels()
+{
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const QString data = QStringLiteral("SKU-00001");
+    const QString reading = drawer.drawer()(data).reading;
+    constexpr int dpi = 200;
+    LayoutOptions options;
+    options.dpi = dpi;
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(sheet, itemsOf({data}), {}, options, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, 1);
+    // The read-back reads the label as turned.
+    QVERIFY2(pdf.result.unread.empty(),
+             qPrintable(pdf.result.unread.empty() ? QString() : pdf.result.unread.front().text()));
+
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    QImage label = pages[0].copy(toPixels(sheet.labelRect(0), pxPerMm));
+    QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)), reading);
+    if (rotation > 0)
+        label = label.transformed(QTransform().rotate(360 - rotation));
+    // Upright again, the bars run down from the symbol's top (the text under
+    // them), or up from its foot when it was turned over.
+    int top = 0;
+    while (top < label.height() && testing::darkColumns(label, top).empty())
+        ++top;
+    int bottom = label.height() - 1;
+    while (bottom > top && testing::darkColumns(label, bottom).empty())
+        --bottom;
+    const std::vector<int> across = testing::darkColumns(label, (top + bottom) / 2);
+    QVERIFY(!across.empty());
+    const int column = across.front(); // the start character's first bar
+    int from = top;
+    while (from < label.height() && label.pixelColor(column, from).lightness() >= 128)
+        ++from;
+    int to = from;
+    while (to < label.height() && label.pixelColor(column, to).lightness() < 128)
+        ++to;
+    const double barMm = (to - from) / pxPerMm;
+    if (barHeightMm > 0)
+        QVERIFY2(std::abs(barMm - barHeightMm) <= 0.3, qPrintable(QString::number(barMm)));
+    // Upright, the symbol is wider than tall; turned a quarter on this wide
+    // label it was drawn taller than wide.
+    QVERIFY2(across.back() - across.front() > bottom - top, qPrintable(QString::number(bottom - top)));
+}
+
+void TestSheets::smallModuleWarningSaysWhatHelps_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<double>("barHeightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("advice");
+    // 8 mm bars leave a 12.7 mm label little room for the module.
+    QTest::newRow("bars asked too tall")
+        << "Avery 5167"
+        << "SKU-00001" << 8.0 << -1 << "choose shorter bars or a larger label or shorter data";
+    // Upright asked on a tall label: turned, the symbol would be larger.
+    QTest::newRow("upright on a tall label")
+        << "page=A4,label=12x40,grid=1x1,margin=1.5"
+        << "A1" << 0.0 << 0 << "choose a quarter turn or a larger label or shorter data";
+    // The bars already as short as they go, the label wide: only the label or data help.
+    QTest::newRow("long data") << "Avery 5167"
+                               << "SKU-00000000000000000001" << 0.0 << -1
+                               << "choose a larger label or shorter data";
+}
+
+void TestSheets::smallModuleWarningSaysWhatHelps()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, data);
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    QFETCH(QString, advice);
+    const SheetResult made = product.startsWith(QLatin1String("page="))
+                                 ? makeSheet(*parseCustomSheet(product).custom)
+                                 : SheetResult{catalogue().find(product)->sheet, {}};
+    QVERIFY2(made.ok(), qPrintable(made.error));
+    Drawer drawer;
+    LayoutOptions options;
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(made.sheet, itemsOf({data}), {}, options, drawer.drawer());
+    QCOMPARE(layout.error(), QString());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(int(pdf.result.warnings.size()), 1);
+    const QString warning = pdf.result.warnings.front().message;
+    QVERIFY2(warning.endsWith(advice), qPrintable(warning));
+}
+
+void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
+{
+    // A spine refused at the module asked names what fits along it, not the
+    // 0.07 mm that fits across.
+    Drawer drawer;
+    LayoutOptions options;
+    options.dpi = 200;
+    options.moduleMm = 0.381;
+    const SheetLayout layout(catalogue().find(QStringLiteral("Avery 89101"))->sheet,
+                             itemsOf({QStringLiteral("SKU-00001")}), {}, options, drawer.drawer());
+    QCOMPARE(int(layout.bad().size()), 1);
+    const QString message = layout.bad().front().message;
+    const qsizetype at = message.indexOf(QLatin1String("it fits at "));
+    QVERIFY2(at >= 0, qPrintable(message));
+    const double most = message.mid(at + 11).section(QLatin1Char(' '), 0, 0).toDouble();
+    QVERIFY2(most >= 0.254 && most < 0.381, qPrintable(message));
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
