@@ -2198,7 +2198,8 @@ void TestCli::listTypesNamesEverySymbologyOnce()
             {QStringLiteral("barcode-generator"), QStringLiteral("-t"), name, QStringLiteral("-d"),
              QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
             {});
-        QVERIFY2(!parsed.refusal, qPrintable(name + QStringLiteral(": ") + parsed.refusal->message));
+        QVERIFY2(!parsed.refusal,
+                 qPrintable(name + QStringLiteral(": ") + (parsed.refusal ? parsed.refusal->message : QString())));
     }
 }
 
