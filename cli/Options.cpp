@@ -199,7 +199,8 @@ constexpr OptionRow kOptions[] = {
      "Bar height in millimetres, without the human-readable text (a stacked symbol's rows each); "
      "not for matrix symbols such as qr (default: the drawing's)."},
     {Option::Rotate, nullptr, "rotate", "DEG",
-     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0)."},
+     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a label is "
+     "tall enough to give a larger module)."},
     {Option::Dpi, nullptr, "dpi", "N",
      "Resolution of a PNG, BMP or TIFF file, and of the picture an SVG or PDF "
      "is read back from (default 96)."},
