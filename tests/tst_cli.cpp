@@ -2627,6 +2627,13 @@ void TestCli::sheetInputHasLimits()
 {
     QFETCH(QString, command);
     QFETCH(QString, message);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves terabytes of address space for itself, so a limit
+    // on it stops the program before it starts: the refusal is checked alone,
+    // the memory it is made in by the build without the sanitizer.
+    static const QRegularExpression limit(QStringLiteral("^ulimit -v [0-9]+; "));
+    command.remove(limit);
+#endif
     QTemporaryDir dir;
     QProcess shell;
     shell.setProcessEnvironment(testing::withoutDisplay());
