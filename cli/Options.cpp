@@ -11,7 +11,6 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QRegularExpression>
 
 #include <array>
 #include <cstddef>

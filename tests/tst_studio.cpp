@@ -53,6 +53,17 @@ StudioWindow* openStudio(const Window& w)
     return w->findChild<StudioWindow*>();
 }
 
+// The controls of the library's options, by their rows' keys.
+QComboBox* choiceOf(StudioWindow* s, QStringView key)
+{
+    return qobject_cast<QComboBox*>(s->optionControl(key));
+}
+
+QLineEdit* typedOf(StudioWindow* s, QStringView key)
+{
+    return qobject_cast<QLineEdit*>(s->optionControl(key));
+}
+
 // Types as a user does, then waits for the picture the worker draws.
 void retype(StudioWindow* s, const QString& text)
 {
@@ -508,16 +519,16 @@ void TestStudio::onlyTheChosenSymbologysOptions()
     // From a symbology with every other option, so that a row left on view shows.
     QVERIFY(s->choose(name == u"qr" ? u"ean8" : u"qr"));
     QVERIFY(s->choose(name));
-    QCOMPARE(s->addon->isVisibleTo(s), addon);
-    QCOMPARE(s->ecc->isVisibleTo(s), ecc);
-    QCOMPARE(s->symbolSize->isVisibleTo(s), size);
+    QCOMPARE(typedOf(s, u"addon")->isVisibleTo(s), addon);
+    QCOMPARE(choiceOf(s, u"ecc")->isVisibleTo(s), ecc);
+    QCOMPARE(choiceOf(s, u"symbolSize")->isVisibleTo(s), size);
     QCOMPARE(s->showText->isVisibleTo(s), text);
     const zintsym::Kind& kind = *s->kind();
     // The choices are the symbology's own, after its default.
-    QCOMPARE(s->ecc->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
-    QCOMPARE(s->symbolSize->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
-    for (QWidget* option : {static_cast<QWidget*>(s->addon), static_cast<QWidget*>(s->ecc),
-                            static_cast<QWidget*>(s->symbolSize), static_cast<QWidget*>(s->showText)})
+    QCOMPARE(choiceOf(s, u"ecc")->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
+    QCOMPARE(choiceOf(s, u"symbolSize")->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
+    for (QWidget* option : {s->optionControl(u"addon"), s->optionControl(u"ecc"),
+                            s->optionControl(u"symbolSize"), static_cast<QWidget*>(s->showText)})
         QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->objectName()));
 }
 
@@ -531,23 +542,23 @@ void TestStudio::optionsReachTheSymbol()
     retype(s, QStringLiteral("OPTIONS OF A QR CODE"));
     const QSize automatic = s->view->pictureSize();
     // A higher level of error correction makes a larger symbol of the same data.
-    s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("H")));
+    choiceOf(s, u"ecc")->setCurrentIndex(choiceOf(s, u"ecc")->findData(QStringLiteral("H")));
     s->finishDrawing();
     QVERIFY(s->view->pictureSize().width() > automatic.width());
     QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("OPTIONS OF A QR CODE"));
     // A fixed size is the size drawn.
-    s->ecc->setCurrentIndex(0);
-    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 1);
+    choiceOf(s, u"ecc")->setCurrentIndex(0);
+    choiceOf(s, u"symbolSize")->setCurrentIndex(choiceOf(s, u"symbolSize")->count() - 1);
     s->finishDrawing();
     const QSize largest = s->view->pictureSize();
-    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 2);
+    choiceOf(s, u"symbolSize")->setCurrentIndex(choiceOf(s, u"symbolSize")->count() - 2);
     s->finishDrawing();
     QVERIFY(s->view->pictureSize().width() < largest.width());
 
     // An add-on is read with the symbol.
     QVERIFY(s->choose(u"ean8"));
     retype(s, QStringLiteral("9031101"));
-    QTest::keyClicks(s->addon, QStringLiteral("12"));
+    QTest::keyClicks(typedOf(s, u"addon"), QStringLiteral("12"));
     s->finishDrawing();
     QCOMPARE(s->options().addon, QStringLiteral("12"));
     QVERIFY2(s->reading().contains(QStringLiteral("12")), qPrintable(s->reading()));
@@ -562,7 +573,8 @@ void TestStudio::badDataShowsTheMessageAndNoPicture_data()
     QTest::addColumn<QString>("said"); // the message where a row checks it
     QTest::newRow("letters in EAN-8") << "ean8"
                                       << "9031101"
-                                      << "90311AB" << "";
+                                      << "90311AB"
+                                      << "";
     QTest::newRow("letter in EAN-13, worded as on the command line")
         << "ean13"
         << "5 901234 123457"
@@ -570,14 +582,16 @@ void TestStudio::badDataShowsTheMessageAndNoPicture_data()
         << "EAN-13 takes digits only: 'a' at position 15 is not one";
     QTest::newRow("unbalanced GS1 bracket") << "gs1-128"
                                             << "[01]09501101530003"
-                                            << "[01]0950110153000" << "";
+                                            << "[01]0950110153000"
+                                            << "";
     QTest::newRow("wrong GTIN check digit") << "gs1-qr"
                                             << "[01]09501101530003"
                                             << "[01]09501101530004"
                                             << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("line break in a linear symbol") << "code93"
                                                    << "CODE"
-                                                   << "CO\nDE" << "";
+                                                   << "CO\nDE"
+                                                   << "";
     QTest::newRow("too long for a Micro QR") << "microqr"
                                              << "12345" << QString(200, u'7') << "";
 }
@@ -657,7 +671,7 @@ void TestStudio::choicesAreRemembered()
         QVERIFY(s);
         QVERIFY(s->choose(u"datamatrix"));
         s->data->setPlainText(QStringLiteral("REMEMBER\nME"));
-        s->symbolSize->setCurrentIndex(8);
+        choiceOf(s, u"symbolSize")->setCurrentIndex(8);
         s->view->setZoom(7);
         s->barHeight->setValue(12.5);
         s->rotation->setCurrentIndex(s->rotation->findData(270));
@@ -665,9 +679,9 @@ void TestStudio::choicesAreRemembered()
         geometry = s->geometry();
         // QR Code keeps its own level, apart from Data Matrix's size.
         QVERIFY(s->choose(u"qr"));
-        s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("Q")));
+        choiceOf(s, u"ecc")->setCurrentIndex(choiceOf(s, u"ecc")->findData(QStringLiteral("Q")));
         QVERIFY(s->choose(u"datamatrix"));
-        QCOMPARE(s->symbolSize->currentIndex(), 8);
+        QCOMPARE(choiceOf(s, u"symbolSize")->currentIndex(), 8);
         s->close();
     }
     Window w;
@@ -678,7 +692,7 @@ void TestStudio::choicesAreRemembered()
     // Typing goes on from the end of what was remembered.
     QTest::keyClicks(s->data, QStringLiteral("!"));
     QCOMPARE(s->data->toPlainText(), QStringLiteral("REMEMBER\nME!"));
-    QCOMPARE(s->symbolSize->currentIndex(), 8);
+    QCOMPARE(choiceOf(s, u"symbolSize")->currentIndex(), 8);
     QCOMPARE(s->view->zoomSetting(), 7);
     QCOMPARE(s->barHeight->value(), 12.5);
     QCOMPARE(s->rotation->currentData().toInt(), 270);
@@ -686,7 +700,7 @@ void TestStudio::choicesAreRemembered()
     s->finishDrawing();
     QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
     QVERIFY(s->choose(u"qr"));
-    QCOMPARE(s->ecc->currentData().toString(), QStringLiteral("Q"));
+    QCOMPARE(choiceOf(s, u"ecc")->currentData().toString(), QStringLiteral("Q"));
 }
 
 void TestStudio::exportWritesAFileThatDecodes()

@@ -83,7 +83,6 @@ constexpr OptionRow kRows[] = {
         .badValue = badAddon,
         .notTaken = "only EAN-13, JAN-13, ISBN, UPC-A, EAN-8 and UPC-E take an add-on",
         .set = [](Options& o, const QString& value) { o.addon = value; },
-        .get = [](const Options& o) { return o.addon; },
     },
     {
         .name = "ecc",
@@ -103,7 +102,6 @@ constexpr OptionRow kRows[] = {
         .badValue = badEcc,
         .notTaken = "it has no error correction level to choose",
         .set = [](Options& o, const QString& value) { o.ecc = value; },
-        .get = [](const Options& o) { return o.ecc; },
     },
     {
         .name = "symbol-size",
@@ -124,7 +122,6 @@ constexpr OptionRow kRows[] = {
         .badValue = badSize,
         .notTaken = "it has no choice of size",
         .set = [](Options& o, const QString& value) { o.symbolSize = value.toInt(); },
-        .get = [](const Options& o) { return o.symbolSize > 0 ? QString::number(o.symbolSize) : QString(); },
     },
 };
 // clang-format on

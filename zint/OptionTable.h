@@ -49,9 +49,8 @@ struct OptionRow {
     // "--name does not apply to TITLE: ".
     const char* notTaken;
 
-    // In and out of the options: the value a choice carries, or the text typed.
+    // Into the options: the value a choice carries, or the text typed.
     void (*set)(Options& options, const QString& value);
-    QString (*get)(const Options& options);
 
     bool takes(const Kind& kind) const
     {
