@@ -10,6 +10,7 @@
 #include "handout/ScanMark.h"
 #include "studio/StudioWindow.h"
 #include "studio/SymbolView.h"
+#include "zint/OptionTable.h"
 #include "zint/Symbols.h"
 
 #include <QApplication>
@@ -119,6 +120,7 @@ class TestStudio : public QObject {
     void searchThatFindsNothingSaysSo();
     void onlyTheChosenSymbologysOptions_data();
     void onlyTheChosenSymbologysOptions();
+    void optionControlsFollowTheirTable();
     void optionsReachTheSymbol();
     void badDataShowsTheMessageAndNoPicture_data();
     void badDataShowsTheMessageAndNoPicture();
@@ -530,6 +532,52 @@ void TestStudio::onlyTheChosenSymbologysOptions()
     for (QWidget* option : {s->optionControl(u"addon"), s->optionControl(u"ecc"),
                             s->optionControl(u"symbolSize"), static_cast<QWidget*>(s->showText)})
         QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->objectName()));
+}
+
+// Every symbology against every row of the library's option table: the
+// control on view exactly where the symbology's kind takes the option, its
+// choices the symbology's own, and what is chosen or typed read into the
+// options only there.
+void TestStudio::optionControlsFollowTheirTable()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    // Nothing to draw while the symbologies go by.
+    s->data->clear();
+    for (const zintsym::Kind& kind : zintsym::kinds()) {
+        if (!kind.name)
+            continue;
+        QVERIFY2(s->choose(QString::fromUtf8(kind.name)), kind.name);
+        QCOMPARE(s->kind(), &kind);
+        for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+            const QString where =
+                QStringLiteral("%1, %2").arg(QString::fromUtf8(kind.title), QString::fromLatin1(row.key));
+            const bool takes = (kind.options & row.takenBy) != 0;
+            QWidget* control = s->optionControl(QString::fromLatin1(row.key));
+            QVERIFY2(control, qPrintable(where));
+            QVERIFY2(control->isVisibleTo(s) == takes, qPrintable(where));
+            if (auto* choice = qobject_cast<QComboBox*>(control)) {
+                const QStringList choices = takes ? row.choices(kind) : QStringList();
+                QVERIFY2(choice->count() == (takes ? choices.size() + 1 : 0), qPrintable(where));
+                if (!takes)
+                    continue;
+                QCOMPARE(choice->itemText(choice->count() - 1), choices.last());
+                choice->setCurrentIndex(choice->count() - 1);
+            } else {
+                static_cast<QLineEdit*>(control)->setText(QStringLiteral("12"));
+            }
+            const zintsym::Options o = s->options();
+            if (row.key == std::string_view("addon"))
+                QCOMPARE(o.addon, takes ? QStringLiteral("12") : QString());
+            else if (row.key == std::string_view("ecc"))
+                QCOMPARE(o.ecc, row.choices(kind).last());
+            else if (row.key == std::string_view("symbolSize"))
+                QCOMPARE(o.symbolSize, int(row.choices(kind).size()));
+            else
+                QFAIL(qPrintable(where + QStringLiteral(": no case here of what it puts into the options")));
+        }
+    }
 }
 
 void TestStudio::optionsReachTheSymbol()

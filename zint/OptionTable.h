@@ -30,8 +30,8 @@ struct OptionRow {
 
     // The symbologies that take it.
     Option takenBy;
-    // The values offered, in order, or nullptr for a value typed. A symbology
-    // that offers none does not take the option.
+    // The values offered, in order, or nullptr for a value typed; a symbology
+    // that takes the option offers at least one.
     QStringList (*choices)(const Kind& kind);
     // A choice's first entry (the symbology's own), or a typed value's placeholder.
     const char* unset;
@@ -52,10 +52,7 @@ struct OptionRow {
     // Into the options: the value a choice carries, or the text typed.
     void (*set)(Options& options, const QString& value);
 
-    bool takes(const Kind& kind) const
-    {
-        return (kind.options & takenBy) && (!choices || !choices(kind).isEmpty());
-    }
+    bool takes(const Kind& kind) const { return (kind.options & takenBy) != 0; }
     // The value the choice at `index` (from 0) of choices() carries.
     QString choiceValue(const Kind& kind, int index) const;
 };
