@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #ifndef BARCODE_VERSION
@@ -282,6 +283,26 @@ Outcome failure(const QString& text)
     return Refusal{text, kFailed};
 }
 
+// A number given to an option, read into `value`; an option not given leaves
+// it as it was. Refused, in the words of what it `takes`, when it is no number
+// or one that does not `fit`.
+template <typename Number, typename Fits>
+Outcome readNumber(const Reading& r, Option option, Number& value, const QString& takes, Fits fits)
+{
+    if (!r.isSet(option))
+        return {};
+    bool ok = false;
+    if constexpr (std::is_integral_v<Number>)
+        value = r.value(option).toInt(&ok);
+    else
+        value = r.value(option).toDouble(&ok);
+    if (!ok || !fits(value))
+        return usage(QStringLiteral("--%1 takes %2").arg(Reading::name(option), takes));
+    return {};
+}
+
+constexpr auto kAnyNumber = [](auto) { return true; };
+
 // The window's eight by their own names, every other symbology through the library.
 Outcome readType(Reading& r)
 {
@@ -330,16 +351,9 @@ Outcome readSheet(Reading& r)
     s.action = Action::Sheet;
     s.sheet.product = r.value(Option::Sheet);
     s.sheet.customSpec = r.value(Option::CustomSheet);
-    const auto whole = [&](Option option, int& value, int most) -> Outcome {
-        if (!r.isSet(option))
-            return {};
-        bool ok = false;
-        value = r.value(option).toInt(&ok);
-        if (!ok || value < 1 || value > most)
-            return usage(QStringLiteral("--%1 takes a whole number from 1 to %2")
-                             .arg(Reading::name(option))
-                             .arg(most));
-        return {};
+    const auto whole = [&](Option option, int& value, int most) {
+        return readNumber(r, option, value, QStringLiteral("a whole number from 1 to %1").arg(most),
+                          [most](int n) { return n >= 1 && n <= most; });
     };
     if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, sheets::kMostFirstLabel))
         return bad;
@@ -433,10 +447,9 @@ Outcome readModuleWidth(Reading& r)
 {
     if (!r.isSet(Option::ModuleMm))
         return {};
-    bool ok = false;
-    r.settings.file.moduleMm = r.value(Option::ModuleMm).toDouble(&ok);
-    if (!ok)
-        return usage(QStringLiteral("--module-mm takes a width in millimetres"));
+    if (Outcome bad = readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
+                                 QStringLiteral("a width in millimetres"), kAnyNumber))
+        return bad;
     // Without it a sheet's symbols are as large as their labels take.
     if (r.settings.action == Action::Sheet)
         r.settings.sheet.moduleMm = r.settings.file.moduleMm;
@@ -481,13 +494,8 @@ Outcome readShape(Reading& r)
 
 Outcome readResolution(Reading& r)
 {
-    if (!r.isSet(Option::Dpi))
-        return {};
-    bool ok = false;
-    r.settings.file.dpi = r.value(Option::Dpi).toInt(&ok);
-    if (!ok)
-        return usage(QStringLiteral("--dpi takes a whole number of dots per inch"));
-    return {};
+    return readNumber(r, Option::Dpi, r.settings.file.dpi, QStringLiteral("a whole number of dots per inch"),
+                      kAnyNumber);
 }
 
 // A colour the files can take: opaque. A colour with alpha would be drawn as
@@ -571,14 +579,8 @@ Outcome readFont(Reading& r)
 
 Outcome readJobs(Reading& r)
 {
-    if (!r.isSet(Option::Jobs))
-        return {};
-    bool ok = false;
-    const int jobs = r.value(Option::Jobs).toInt(&ok);
-    r.settings.jobs = jobs;
-    if (!ok || jobs < 1 || jobs > 256)
-        return usage(QStringLiteral("--jobs takes a whole number from 1 to 256"));
-    return {};
+    return readNumber(r, Option::Jobs, r.settings.jobs, QStringLiteral("a whole number from 1 to 256"),
+                      [](int jobs) { return jobs >= 1 && jobs <= 256; });
 }
 
 Outcome readVerify(Reading& r)

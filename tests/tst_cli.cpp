@@ -723,10 +723,12 @@ void TestCli::refusals_data()
         << args("-d 1 --fg #00ff0000 -o x.svg") << 2
         << "--fg '#00ff0000' is not opaque: colours are drawn solid (--transparent";
     QTest::newRow("half alpha, batch") << args("--batch - --bg #80ffffff -o {n}.png") << 2 << "not opaque";
-    QTest::newRow("module not a number") << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm";
+    QTest::newRow("module not a number")
+        << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm takes a width in millimetres";
     QTest::newRow("transparent BMP in a batch") << args("--batch - -o {n}.bmp --transparent") << 2
                                                 << "BMP files cannot have a transparent background";
-    QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2 << "--dpi";
+    QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2
+                             << "--dpi takes a whole number of dots per inch";
     QTest::newRow("dpi out of range for a vector file")
         << args("-d 1 --dpi 0 -o x.svg") << 2 << "resolution must be between 1 and 9600";
     QTest::newRow("transparent BMP") << args("-d 1 --transparent -o x.bmp") << 2 << "BMP";
