@@ -728,6 +728,9 @@ void TestStudio::choicesAreRemembered()
         // QR Code keeps its own level, apart from Data Matrix's size.
         QVERIFY(s->choose(u"qr"));
         choiceOf(s, u"ecc")->setCurrentIndex(choiceOf(s, u"ecc")->findData(QStringLiteral("Q")));
+        // And EAN-8 its add-on, typed.
+        QVERIFY(s->choose(u"ean8"));
+        QTest::keyClicks(typedOf(s, u"addon"), QStringLiteral("12"));
         QVERIFY(s->choose(u"datamatrix"));
         QCOMPARE(choiceOf(s, u"symbolSize")->currentIndex(), 8);
         s->close();
@@ -749,6 +752,9 @@ void TestStudio::choicesAreRemembered()
     QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
     QVERIFY(s->choose(u"qr"));
     QCOMPARE(choiceOf(s, u"ecc")->currentData().toString(), QStringLiteral("Q"));
+    QVERIFY(s->choose(u"ean8"));
+    QCOMPARE(typedOf(s, u"addon")->text(), QStringLiteral("12"));
+    QCOMPARE(s->options().addon, QStringLiteral("12"));
 }
 
 void TestStudio::exportWritesAFileThatDecodes()
