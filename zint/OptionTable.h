@@ -41,7 +41,7 @@ struct OptionRow {
     bool byNumber;
 
     // The value as given on the command line, made the one the options hold
-    // ("h" is "H", "21x21" is "1"), or nothing when the symbology does not take it.
+    // ("h" is "H", "21x21" is "1"), or nothing when it is no value the symbology takes.
     std::optional<QString> (*parse)(const Kind& kind, const QString& asked);
     // The refusal of a value parse() does not take, for the symbology titled `title`.
     QString (*badValue)(const Kind& kind, const QString& title, const QString& asked);
