@@ -4,16 +4,17 @@
 #include "jobs/Fonts.h"
 #include "sheets/Sheet.h"
 #include "sheets/SheetLayout.h"
+#include "zint/OptionTable.h"
 
 #include <QColor>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QRegularExpression>
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #ifndef BARCODE_VERSION
@@ -106,9 +107,8 @@ enum class Option {
     NoOptimize,
     NoLabel,
     Check,
-    Addon,
-    Ecc,
-    SymbolSize,
+    // The library's symbologies' options, from their own table (zint/OptionTable.h).
+    LibraryOptions,
     Proportions,
     ModuleMm,
     Width,
@@ -178,15 +178,8 @@ constexpr OptionRow kOptions[] = {
     {Option::NoLabel, nullptr, "no-label", nullptr, "Clear \"Add Label\" (linear symbologies)."},
     {Option::Check, nullptr, "check", nullptr,
      "Check \"Add Check Character\" (Code 39, Interleaved 2 of 5)."},
-    {Option::Addon, nullptr, "addon", "DIGITS",
-     "A 2- or 5-digit add-on (EAN-13, JAN-13, ISBN, UPC-A, EAN-8, UPC-E); the symbol is drawn "
-     "in the standard proportions."},
-    {Option::Ecc, nullptr, "ecc", "LEVEL",
-     "Error correction level where the symbology has a choice: L, M, Q or H for qr; "
-     "--list-types names the symbologies."},
-    {Option::SymbolSize, nullptr, "symbol-size", "N",
-     "A 2D symbol's version or size: its number from 1, or its name such as 21x21 (default: "
-     "the smallest that holds the data)."},
+    // Stands for the rows of zintsym::optionRows(), in their order.
+    {Option::LibraryOptions, nullptr, nullptr, nullptr, nullptr},
     {Option::Proportions, nullptr, "proportions", "KIND",
      "standard or window: the EAN-13, JAN-13, ISBN and UPC-A bars, guards and digits in the "
      "standard proportions, or as the window draws them (default window)."},
@@ -290,6 +283,26 @@ Outcome failure(const QString& text)
     return Refusal{text, kFailed};
 }
 
+// A number given to an option, read into `value`; an option not given leaves
+// it as it was. Refused, in the words of what it `takes`, when it is no number
+// or one that does not `fit`.
+template <typename Number, typename Fits>
+Outcome readNumber(const Reading& r, Option option, Number& value, const QString& takes, Fits fits)
+{
+    if (!r.isSet(option))
+        return {};
+    bool ok = false;
+    if constexpr (std::is_integral_v<Number>)
+        value = r.value(option).toInt(&ok);
+    else
+        value = r.value(option).toDouble(&ok);
+    if (!ok || !fits(value))
+        return usage(QStringLiteral("--%1 takes %2").arg(Reading::name(option), takes));
+    return {};
+}
+
+constexpr auto kAnyNumber = [](auto) { return true; };
+
 // The window's eight by their own names, every other symbology through the library.
 Outcome readType(Reading& r)
 {
@@ -338,16 +351,9 @@ Outcome readSheet(Reading& r)
     s.action = Action::Sheet;
     s.sheet.product = r.value(Option::Sheet);
     s.sheet.customSpec = r.value(Option::CustomSheet);
-    const auto whole = [&](Option option, int& value, int most) -> Outcome {
-        if (!r.isSet(option))
-            return {};
-        bool ok = false;
-        value = r.value(option).toInt(&ok);
-        if (!ok || value < 1 || value > most)
-            return usage(QStringLiteral("--%1 takes a whole number from 1 to %2")
-                             .arg(Reading::name(option))
-                             .arg(most));
-        return {};
+    const auto whole = [&](Option option, int& value, int most) {
+        return readNumber(r, option, value, QStringLiteral("a whole number from 1 to %1").arg(most),
+                          [most](int n) { return n >= 1 && n <= most; });
     };
     if (Outcome bad = whole(Option::FirstLabel, s.sheet.firstLabel, sheets::kMostFirstLabel))
         return bad;
@@ -441,10 +447,9 @@ Outcome readModuleWidth(Reading& r)
 {
     if (!r.isSet(Option::ModuleMm))
         return {};
-    bool ok = false;
-    r.settings.file.moduleMm = r.value(Option::ModuleMm).toDouble(&ok);
-    if (!ok)
-        return usage(QStringLiteral("--module-mm takes a width in millimetres"));
+    if (Outcome bad = readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
+                                 QStringLiteral("a width in millimetres"), kAnyNumber))
+        return bad;
     // Without it a sheet's symbols are as large as their labels take.
     if (r.settings.action == Action::Sheet)
         r.settings.sheet.moduleMm = r.settings.file.moduleMm;
@@ -489,13 +494,8 @@ Outcome readShape(Reading& r)
 
 Outcome readResolution(Reading& r)
 {
-    if (!r.isSet(Option::Dpi))
-        return {};
-    bool ok = false;
-    r.settings.file.dpi = r.value(Option::Dpi).toInt(&ok);
-    if (!ok)
-        return usage(QStringLiteral("--dpi takes a whole number of dots per inch"));
-    return {};
+    return readNumber(r, Option::Dpi, r.settings.file.dpi, QStringLiteral("a whole number of dots per inch"),
+                      kAnyNumber);
 }
 
 // A colour the files can take: opaque. A colour with alpha would be drawn as
@@ -579,14 +579,8 @@ Outcome readFont(Reading& r)
 
 Outcome readJobs(Reading& r)
 {
-    if (!r.isSet(Option::Jobs))
-        return {};
-    bool ok = false;
-    const int jobs = r.value(Option::Jobs).toInt(&ok);
-    r.settings.jobs = jobs;
-    if (!ok || jobs < 1 || jobs > 256)
-        return usage(QStringLiteral("--jobs takes a whole number from 1 to 256"));
-    return {};
+    return readNumber(r, Option::Jobs, r.settings.jobs, QStringLiteral("a whole number from 1 to 256"),
+                      [](int jobs) { return jobs >= 1 && jobs <= 256; });
 }
 
 Outcome readVerify(Reading& r)
@@ -639,78 +633,38 @@ QString chosenTitle(const Settings& s)
     return output::choiceTitle(s.symbology, s.library);
 }
 
+Outcome doesNotApply(const QString& name, const Settings& s, const QString& to)
+{
+    return usage(QStringLiteral("--%1 does not apply to %2: %3").arg(name, chosenTitle(s), to));
+}
+
 Outcome doesNotApply(Option option, const Settings& s, const QString& to)
 {
-    return usage(
-        QStringLiteral("--%1 does not apply to %2: %3").arg(Reading::name(option), chosenTitle(s), to));
+    return doesNotApply(Reading::name(option), s, to);
 }
 
-Outcome readAddon(Reading& r)
+// Each of the library's options by its row: refused for a symbology that does
+// not take it, else put into the options as the symbology takes its value. The
+// window's EAN family takes them as the library's symbology that draws it with them.
+Outcome readLibraryOptions(Reading& r)
 {
-    if (!r.isSet(Option::Addon))
-        return {};
     Settings& s = r.settings;
-    const bool takes =
-        s.library.kind ? (s.library.kind->options & zintsym::Addon) != 0 : output::isEanFamily(s.symbology);
-    if (!takes)
-        return doesNotApply(
-            Option::Addon, s,
-            QStringLiteral("only EAN-13, JAN-13, ISBN, UPC-A, EAN-8 and UPC-E take an add-on"));
-    const QString addon = r.value(Option::Addon);
-    static const QRegularExpression digits(QStringLiteral("^(\\d{2}|\\d{5})$"));
-    if (!digits.match(addon).hasMatch())
-        return usage(QStringLiteral("--addon takes 2 or 5 digits, not '%1'").arg(addon));
-    s.library.options.addon = addon;
+    const zintsym::Kind* kind =
+        output::drawingKind(s.symbology, {.kind = s.library.kind, .standardProportions = true});
+    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+        const QString name = QString::fromLatin1(row.name);
+        if (!r.parser.isSet(name))
+            continue;
+        if (!kind || !row.takes(*kind))
+            return doesNotApply(name, s, QString::fromUtf8(row.notTaken));
+        const QString asked = r.parser.value(name);
+        const std::optional<QString> value = row.parse(*kind, asked);
+        if (!value)
+            return usage(
+                QStringLiteral("--%1 takes %2").arg(name, row.badValue(*kind, chosenTitle(s), asked)));
+        row.set(s.library.options, *value);
+    }
     return {};
-}
-
-Outcome readEcc(Reading& r)
-{
-    if (!r.isSet(Option::Ecc))
-        return {};
-    Settings& s = r.settings;
-    const QStringList levels = s.library.kind ? zintsym::eccLevels(*s.library.kind) : QStringList();
-    if (levels.isEmpty())
-        return doesNotApply(Option::Ecc, s, QStringLiteral("it has no error correction level to choose"));
-    const QString asked = r.value(Option::Ecc);
-    for (const QString& level : levels)
-        if (level.compare(asked, Qt::CaseInsensitive) == 0) {
-            s.library.options.ecc = level;
-            return {};
-        }
-    return usage(QStringLiteral("--ecc takes %1 for %2, not '%3'")
-                     .arg(levels.join(QStringLiteral(", ")), chosenTitle(s), asked));
-}
-
-// A size by its number from 1, by its whole name ("21x21 (version 1)"), or by
-// the name before its note ("21x21").
-Outcome readSymbolSize(Reading& r)
-{
-    if (!r.isSet(Option::SymbolSize))
-        return {};
-    Settings& s = r.settings;
-    const QStringList sizes = s.library.kind ? zintsym::symbolSizes(*s.library.kind) : QStringList();
-    if (sizes.isEmpty())
-        return doesNotApply(Option::SymbolSize, s, QStringLiteral("it has no choice of size"));
-    const QString asked = r.value(Option::SymbolSize).trimmed();
-    bool number = false;
-    const int n = asked.toInt(&number);
-    if (number && n >= 1 && n <= sizes.size()) {
-        s.library.options.symbolSize = n;
-        return {};
-    }
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-        const QString& size = sizes.at(i);
-        const QString shortName = size.section(QStringLiteral(" ("), 0, 0);
-        if (!number && (size.compare(asked, Qt::CaseInsensitive) == 0 ||
-                        shortName.compare(asked, Qt::CaseInsensitive) == 0)) {
-            s.library.options.symbolSize = int(i) + 1;
-            return {};
-        }
-    }
-    return usage(QStringLiteral("--symbol-size takes 1 to %1 or a size's name for %2 (%3), not '%4'")
-                     .arg(sizes.size())
-                     .arg(chosenTitle(s), sizes.join(QStringLiteral(", ")), asked));
 }
 
 Outcome readBarHeight(Reading& r)
@@ -782,9 +736,7 @@ constexpr Reader kReaders[] = {
     readJobs,
     readVerify,
     readBoxes,
-    readAddon,
-    readEcc,
-    readSymbolSize,
+    readLibraryOptions,
     readProportions,
     readBarHeight,
     checkPattern,
@@ -799,8 +751,15 @@ ParsedArguments parseArguments(const QStringList& arguments, ClosedStreams close
     Settings& s = parsed.settings;
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
-    for (const OptionRow& row : kOptions)
-        parser.addOption(commandLineOption(row));
+    for (const OptionRow& row : kOptions) {
+        if (row.option != Option::LibraryOptions) {
+            parser.addOption(commandLineOption(row));
+            continue;
+        }
+        for (const zintsym::OptionRow& library : zintsym::optionRows())
+            parser.addOption(
+                commandLineOption({row.option, nullptr, library.name, library.valueName, library.help}));
+    }
     if (!parser.parse(arguments)) {
         parsed.refusal = usage(parser.errorText());
         return parsed;

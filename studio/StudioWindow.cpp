@@ -13,6 +13,7 @@
 #include "verify/ExportCheck.h"
 #include "verify/ScanCheck.h"
 #include "zint/Encode.h"
+#include "zint/OptionTable.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -78,6 +79,14 @@ bool takesShowText(const zintsym::Kind& kind)
 {
     return kind.group != zintsym::Group::TwoD && !(kind.options & zintsym::MultiLine) &&
            zintsym::symbolSizes(kind).isEmpty();
+}
+
+// What a library option's control holds: the value its choice carries, or the text typed.
+QString controlValue(const QWidget* control)
+{
+    if (const auto* choice = qobject_cast<const QComboBox*>(control))
+        return choice->currentData().toString();
+    return static_cast<const QLineEdit*>(control)->text();
 }
 
 // A word without its plural or -y ending, so that "library" finds
@@ -227,31 +236,28 @@ void StudioWindow::buildDataBox(QVBoxLayout* layout)
 // One row a symbology's option; showOptions() shows the rows the chosen one takes.
 QWidget* StudioWindow::buildOptions()
 {
-    addon = new QLineEdit;
-    addon->setObjectName(QStringLiteral("addon"));
-    addon->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), addon));
-    addon->setPlaceholderText(tr("none"));
-    addon->setToolTip(tr("A 2- or 5-digit add-on printed to the right of the symbol: a periodical's issue "
-                         "number (2 digits) or a book's price (5 digits). Leave empty for none."));
-    ecc = new QComboBox;
-    ecc->setObjectName(QStringLiteral("ecc"));
-    ecc->setToolTip(tr("How much of the symbol may be damaged or covered and still read. A higher level "
-                       "makes a larger symbol for the same data."));
-    symbolSize = new QComboBox;
-    symbolSize->setObjectName(QStringLiteral("symbolSize"));
-    symbolSize->setToolTip(tr("The symbol's size or version. Automatic takes the smallest that holds the "
-                              "data; a fixed size keeps a series of symbols alike, and is refused when the "
-                              "data does not fit in it."));
     showText = new QCheckBox(tr("Show the &text"));
     showText->setObjectName(QStringLiteral("showText"));
     showText->setToolTip(tr("Prints the data in human-readable characters with the symbol."));
     auto* optionsBox = new QWidget;
     m_optionsForm = new QFormLayout(optionsBox);
     m_optionsForm->setContentsMargins(0, 0, 0, 0);
-    m_optionsForm->addRow(tr("&Add-on:"), addon);
-    m_optionsForm->addRow(tr("&Error correction:"), ecc);
-    m_optionsForm->addRow(tr("Symbol si&ze:"), symbolSize);
+    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+        QWidget* control = nullptr;
+        if (row.choices) {
+            control = new QComboBox;
+        } else {
+            auto* typed = new QLineEdit;
+            typed->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(row.typing)), typed));
+            typed->setPlaceholderText(tr(row.unset));
+            control = typed;
+        }
+        control->setObjectName(QString::fromLatin1(row.key));
+        control->setToolTip(tr(row.toolTip));
+        m_optionsForm->addRow(tr(row.label), control);
+        m_optionControls.push_back(control);
+    }
     m_optionsForm->addRow(QString(), showText);
     buildShapeControls();
     return optionsBox;
@@ -290,9 +296,12 @@ void StudioWindow::connectControls()
     connect(search, &QLineEdit::textChanged, this, &StudioWindow::filterList);
     connect(list, &QTreeWidget::currentItemChanged, this, &StudioWindow::kindChosen);
     connect(data, &QPlainTextEdit::textChanged, this, &StudioWindow::redraw);
-    connect(addon, &QLineEdit::textChanged, this, &StudioWindow::redraw);
-    connect(ecc, &QComboBox::currentIndexChanged, this, &StudioWindow::redraw);
-    connect(symbolSize, &QComboBox::currentIndexChanged, this, &StudioWindow::redraw);
+    for (QWidget* control : m_optionControls) {
+        if (auto* choice = qobject_cast<QComboBox*>(control))
+            connect(choice, &QComboBox::currentIndexChanged, this, &StudioWindow::redraw);
+        else
+            connect(static_cast<QLineEdit*>(control), &QLineEdit::textChanged, this, &StudioWindow::redraw);
+    }
     connect(showText, &QCheckBox::toggled, this, &StudioWindow::redraw);
     connect(view, &SymbolView::dragRequested, this, &StudioWindow::dragSymbol);
     connect(exportButton, &QPushButton::clicked, this, &StudioWindow::File_Export);
@@ -508,28 +517,26 @@ void StudioWindow::kindChosen()
 // Only what the chosen symbology takes is on view.
 void StudioWindow::showOptions()
 {
-    const QSignalBlocker blockEcc(ecc);
-    const QSignalBlocker blockSize(symbolSize);
-    const QSignalBlocker blockAddon(addon);
     const QSignalBlocker blockText(showText);
-    ecc->clear();
-    symbolSize->clear();
-    addon->clear();
-    const QStringList levels = zintsym::eccLevels(*m_kind);
-    const QStringList sizes = zintsym::symbolSizes(*m_kind);
-    if (!levels.isEmpty()) {
-        ecc->addItem(tr("Default"), QString());
-        for (const QString& level : levels)
-            ecc->addItem(level, level);
+    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const zintsym::OptionRow& row = rows[i];
+        QWidget* control = m_optionControls[i];
+        const QSignalBlocker block(control);
+        const bool takes = row.takes(*m_kind);
+        if (auto* choice = qobject_cast<QComboBox*>(control)) {
+            choice->clear();
+            if (takes) {
+                choice->addItem(tr(row.unset), QString());
+                const QStringList choices = row.choices(*m_kind);
+                for (int c = 0; c < choices.size(); ++c)
+                    choice->addItem(choices[c], row.choiceValue(*m_kind, c));
+            }
+        } else {
+            static_cast<QLineEdit*>(control)->clear();
+        }
+        m_optionsForm->setRowVisible(control, takes);
     }
-    if (!sizes.isEmpty()) {
-        symbolSize->addItem(tr("Automatic"), 0);
-        for (int i = 0; i < sizes.size(); ++i)
-            symbolSize->addItem(sizes[i], i + 1);
-    }
-    m_optionsForm->setRowVisible(addon, (m_kind->options & zintsym::Addon) != 0);
-    m_optionsForm->setRowVisible(ecc, !levels.isEmpty());
-    m_optionsForm->setRowVisible(symbolSize, !sizes.isEmpty());
     m_optionsForm->setRowVisible(showText, takesShowText(*m_kind));
     m_optionsForm->setRowVisible(barHeight, output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}) !=
                                                 output::BarHeight::None);
@@ -540,12 +547,20 @@ void StudioWindow::showOptions()
 zintsym::Options StudioWindow::options() const
 {
     zintsym::Options o;
-    if (m_kind && (m_kind->options & zintsym::Addon))
-        o.addon = addon->text();
-    o.ecc = ecc->currentData().toString();
-    o.symbolSize = symbolSize->currentData().toInt();
+    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (m_kind && rows[i].takes(*m_kind))
+            rows[i].set(o, controlValue(m_optionControls[i]));
     o.showText = !m_kind || !takesShowText(*m_kind) || showText->isChecked();
     return o;
+}
+
+QWidget* StudioWindow::optionControl(QStringView key) const
+{
+    for (QWidget* control : m_optionControls)
+        if (control->objectName() == key)
+            return control;
+    return nullptr;
 }
 
 // Runs on every keystroke, so it only hands the work over: the symbol is
@@ -893,10 +908,8 @@ void StudioWindow::saveKindOptions() const
         return;
     Store store;
     store.beginGroup(QStringLiteral("options/") + QString::fromUtf8(m_kind->name));
-    const zintsym::Options o = options();
-    store.setValue(QStringLiteral("addon"), o.addon);
-    store.setValue(QStringLiteral("ecc"), o.ecc);
-    store.setValue(QStringLiteral("symbolSize"), o.symbolSize);
+    for (const QWidget* control : m_optionControls)
+        store.setValue(control->objectName(), controlValue(control));
     store.setValue(QStringLiteral("showText"), showText->isChecked());
 }
 
@@ -904,14 +917,15 @@ void StudioWindow::restoreKindOptions()
 {
     Store store;
     store.beginGroup(QStringLiteral("options/") + QString::fromUtf8(m_kind->name));
-    const QSignalBlocker blockEcc(ecc);
-    const QSignalBlocker blockSize(symbolSize);
-    const QSignalBlocker blockAddon(addon);
+    for (QWidget* control : m_optionControls) {
+        const QSignalBlocker block(control);
+        const QString value = store.value(control->objectName()).toString();
+        if (auto* choice = qobject_cast<QComboBox*>(control))
+            choice->setCurrentIndex(std::max(choice->findData(value), 0));
+        else
+            static_cast<QLineEdit*>(control)->setText(value);
+    }
     const QSignalBlocker blockText(showText);
-    addon->setText(store.value(QStringLiteral("addon")).toString());
-    ecc->setCurrentIndex(std::max(ecc->findData(store.value(QStringLiteral("ecc")).toString()), 0));
-    symbolSize->setCurrentIndex(
-        std::max(symbolSize->findData(store.value(QStringLiteral("symbolSize")).toInt()), 0));
     showText->setChecked(store.value(QStringLiteral("showText"), true).toBool());
 }
 

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Platform;
 class PrintLabelsDialog;
@@ -62,9 +63,6 @@ class StudioWindow : public QMainWindow {
     QLabel* title = nullptr;
     QLabel* about = nullptr;
     QPlainTextEdit* data = nullptr;
-    QLineEdit* addon = nullptr;
-    QComboBox* ecc = nullptr;
-    QComboBox* symbolSize = nullptr;
     QCheckBox* showText = nullptr;
     // The size and turn of every output (export, print, copy, drag); the
     // picture on view stays upright at one pixel a module.
@@ -95,6 +93,9 @@ class StudioWindow : public QMainWindow {
     // Chooses it in the list, as a click would; false when there is none of that name.
     bool choose(QStringView name);
     zintsym::Options options() const;
+    // The control of the library's option by its row's key (zintsym::OptionRow):
+    // a QComboBox of its choices, or a QLineEdit. nullptr for no such option.
+    QWidget* optionControl(QStringView key) const;
     // The bar height and rotation chosen, for the symbology's kind of bars.
     output::Shape shape() const;
     // The surface holding the symbol on view, or null while none is (no data,
@@ -180,6 +181,8 @@ class StudioWindow : public QMainWindow {
     quint64 m_serial = 0; // of the latest redraw
     qint64 m_lastDrawNs = 0;
     QFormLayout* m_optionsForm = nullptr;
+    // One for each of zintsym::optionRows(), in its order.
+    std::vector<QWidget*> m_optionControls;
     bool m_restoring = false;
     qint64 m_lastRedrawNs = 0;
     std::unique_ptr<QTemporaryDir> m_dragFolder;

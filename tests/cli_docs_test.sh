@@ -30,6 +30,12 @@ compare() { # what, expected, actual
 # The man page: options as roff writes them (\-\-name), types as the list's bold terms.
 man_options=$(grep -oE '\\-\\-[a-z][a-z\\-]*' "$manpage" | sed 's/\\//g' | sort -u)
 compare "the man page's options" "$help_options" "$man_options"
+# Each option has an entry of its own, naming its value as the help does ("ecc LEVEL",
+# "csv"): an option added to the help, from whichever table, needs its entry here too.
+help_entries=$(sed -nE 's/^ +(-[a-zA-Z], )?--([a-z][a-z-]*)( <([^>]*)>)?.*/\2 \4/p' <<<"$help" | sed 's/ *$//' | sort -u)
+man_entries=$(awk 'previous == ".TP" { print } { previous = $0 }' "$manpage" | grep -E '^\.B[IR]? \\-' |
+    sed -E 's/^\.B[IR]? (\\-[a-zA-Z] ", " )?//; s/\\//g; s/^--([a-z-]+)( " ?([^"]*)")?$/\1 \3/; s/ *$//' | sort -u)
+compare "the man page's entries" "$help_entries" "$man_entries"
 man_types=$( (sed -n '/^\.BI \\-t ", " \\-\\-type/,/^\.RE/p' "$manpage"
     sed -n '/^\.SH SYMBOLOGIES/,/^\.SH /p' "$manpage") | sed -nE 's/^\.B ([a-z0-9][a-z0-9\\-]*)$/\1/p' | sed 's/\\//g' |
     sort -u)
@@ -59,6 +65,12 @@ compare "the completion of -t" "$help_types" "$(complete_after -t '')"
 compare "the completion of --type" "$help_types" "$(complete_after --data X --type '')"
 [ "$(complete_after --type codaba)" = codabar ] || fail "--type codaba completes as: $(complete_after --type codaba)"
 [ "$(complete_after --no-l)" = --no-label ] || fail "--no-l completes as: $(complete_after --no-l)"
+# An option that takes a value is completed as one: never with the option names.
+for entry in $(sed -n 's/ /=/p' <<<"$help_entries"); do
+    option=--${entry%%=*}
+    offered=$(complete_after "$option" -)
+    ! grep -q -- '^--' <<<"$offered" || fail "the completion offers options as the value of $option"
+done
 # --output offers files of the formats the help names, and folders, in a folder of every kind.
 files=$(mktemp -d)
 trap 'rm -rf "$files"' EXIT

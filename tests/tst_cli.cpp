@@ -6,6 +6,7 @@
 #include "cli/Options.h"
 #include "jobs/BatchRunner.h"
 #include "jobs/SymbolJob.h"
+#include "zint/OptionTable.h"
 #include "zint/Symbols.h"
 
 #include <QBuffer>
@@ -23,7 +24,6 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
-
 
 #include <csignal>
 #include <sys/resource.h>
@@ -258,6 +258,8 @@ class TestCli : public QObject {
     void shortBarsAreWrittenWithAWarning();
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
+    void libraryOptionsFollowTheirTable_data();
+    void libraryOptionsFollowTheirTable();
     void listTypesNamesEverySymbologyOnce();
     void typeNamesAsPeopleWriteThem_data();
     void typeNamesAsPeopleWriteThem();
@@ -544,7 +546,8 @@ void TestCli::extensionsAreThoseTheHelpNames()
     static const QRegularExpression listed(QStringLiteral("The file to write; ([a-z, ]+) by its extension"));
     const QRegularExpressionMatch inHelp = listed.match(QString::fromUtf8(help.out).simplified());
     QVERIFY2(inHelp.hasMatch(), help.out.constData());
-    QStringList named = inHelp.captured(1).replace(QLatin1String(" or "), QLatin1String(", ")).split(QLatin1String(", "));
+    QStringList named =
+        inHelp.captured(1).replace(QLatin1String(" or "), QLatin1String(", ")).split(QLatin1String(", "));
     QTemporaryDir dir;
     const Run refused = runProgram(QString::fromLatin1("-d 1 -o x.gif").split(u' '), dir.path());
     QCOMPARE(refused.status, 2);
@@ -557,7 +560,8 @@ void TestCli::extensionsAreThoseTheHelpNames()
     QCOMPARE(offered, named);
     QVERIFY(named.contains(QLatin1String("tif")) && named.contains(QLatin1String("tiff")));
     for (const QString& extension : named) {
-        const Run written = runProgram(QString::fromLatin1("-d 1 -o x.%1").arg(extension).split(u' '), dir.path());
+        const Run written =
+            runProgram(QString::fromLatin1("-d 1 -o x.%1").arg(extension).split(u' '), dir.path());
         QVERIFY2(written.status == 0, qPrintable(extension + u' ' + written.err));
         QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("x.") + extension)).size() > 0, qPrintable(extension));
     }
@@ -719,10 +723,12 @@ void TestCli::refusals_data()
         << args("-d 1 --fg #00ff0000 -o x.svg") << 2
         << "--fg '#00ff0000' is not opaque: colours are drawn solid (--transparent";
     QTest::newRow("half alpha, batch") << args("--batch - --bg #80ffffff -o {n}.png") << 2 << "not opaque";
-    QTest::newRow("module not a number") << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm";
+    QTest::newRow("module not a number")
+        << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm takes a width in millimetres";
     QTest::newRow("transparent BMP in a batch") << args("--batch - -o {n}.bmp --transparent") << 2
                                                 << "BMP files cannot have a transparent background";
-    QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2 << "--dpi";
+    QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2
+                             << "--dpi takes a whole number of dots per inch";
     QTest::newRow("dpi out of range for a vector file")
         << args("-d 1 --dpi 0 -o x.svg") << 2 << "resolution must be between 1 and 9600";
     QTest::newRow("transparent BMP") << args("-d 1 --transparent -o x.bmp") << 2 << "BMP";
@@ -1066,14 +1072,17 @@ void TestCli::invalidUtf8IsRefused_data()
     QTest::newRow("--data=, a cut-off sequence last")
         << R"sh("$0" -t qr "--data=$(printf 'AB\303')" -o x.png)sh" << QByteArray() << 1
         << "Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
-    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh" << QByteArray()
-                                     << 1 << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
+    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh"
+                                     << QByteArray() << 1
+                                     << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
                                      << QStringList();
     // The replacement character itself is text like any other.
     QTest::newRow("-d, U+FFFD as UTF-8") << R"sh("$0" -t qr -d "$(printf 'A\357\277\275B')" -o x.png)sh"
                                          << QByteArray() << 0 << QString() << QStringList{"x.png"};
     QTest::newRow("batch line") << R"sh("$0" -t qr --batch - -o '{n}-{data}.png')sh"
-                                << QByteArray("ok\nA\xff" "B\n\xc3\xa9t\xc3\xa9\n") << 1
+                                << QByteArray("ok\nA\xff"
+                                              "B\n\xc3\xa9t\xc3\xa9\n")
+                                << 1
                                 << "line 2: Invalid UTF-8 at byte 2: the data must be UTF-8 text\n"
                                    "barcode-generator: 1 of 3 lines not written"
                                 << QStringList{"1-ok.png", QString::fromUtf8("3-été.png")};
@@ -1773,12 +1782,22 @@ void TestCli::eccLevelTheDecoderReports_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("level");
     QTest::addColumn<QString>("reported"); // as ZXing-cpp names the level it found
-    QTest::newRow("QR Code H") << "qr" << "H" << "H";
-    QTest::newRow("QR Code l") << "qr" << "l" << "L";
+    QTest::newRow("QR Code H") << "qr"
+                               << "H"
+                               << "H";
+    QTest::newRow("QR Code l") << "qr"
+                               << "l"
+                               << "L";
     // Level 0 is a level, not the default (2 for short data).
-    QTest::newRow("PDF417 0") << "pdf417" << "0" << "0";
-    QTest::newRow("PDF417 8") << "pdf417" << "8" << "8";
-    QTest::newRow("HIBC PDF417 0") << "hibc-pdf417" << "0" << "0";
+    QTest::newRow("PDF417 0") << "pdf417"
+                              << "0"
+                              << "0";
+    QTest::newRow("PDF417 8") << "pdf417"
+                              << "8"
+                              << "8";
+    QTest::newRow("HIBC PDF417 0") << "hibc-pdf417"
+                                   << "0"
+                                   << "0";
 }
 
 // --ecc reaches the symbol: the decoder finds the level asked for.
@@ -1794,10 +1813,9 @@ void TestCli::eccLevelTheDecoderReports()
                                 QStringLiteral("-o"), QStringLiteral("e.png")},
                                dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
-    const ZXing::Result r = testing::scanFramed(QImage(dir.filePath(QStringLiteral("e.png"))),
-                                                type == QLatin1String("qr") ? ZXing::BarcodeFormat::QRCode
-                                                                            : ZXing::BarcodeFormat::PDF417,
-                                                {});
+    const ZXing::Result r = testing::scanFramed(
+        QImage(dir.filePath(QStringLiteral("e.png"))),
+        type == QLatin1String("qr") ? ZXing::BarcodeFormat::QRCode : ZXing::BarcodeFormat::PDF417, {});
     QVERIFY(r.isValid());
     QCOMPARE(QString::fromStdString(r.ecLevel()), reported);
 }
@@ -1978,8 +1996,8 @@ void TestCli::badDataForEachFamily_data()
     QTest::newRow("GS1-128 without AIs") << args("-t|gs1-128|-d|09501101530003") << "";
     QTest::newRow("GS1-128 GTIN too short") << args("-t|gs1-128|-d|[01]0950110153000") << "";
     // libzint only warns of a wrong GS1 check digit, and encoded it.
-    QTest::newRow("GS1-128 GTIN check digit")
-        << args("-t|gs1-128|-d|[01]09501101530004") << "The check digit of AI (01) at position 18 is 3, not 4";
+    QTest::newRow("GS1-128 GTIN check digit") << args("-t|gs1-128|-d|[01]09501101530004")
+                                              << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("GS1 DataMatrix SSCC check digit")
         << args("-t|gs1-datamatrix|-d|[10]AB[00]106141411234567891")
         << "The check digit of AI (00) at position 28 is 7, not 1";
@@ -1996,14 +2014,16 @@ void TestCli::badDataForEachFamily_data()
     // Lengths libzint only warns about were written; a size it enlarged too.
     QTest::newRow("POSTNET of 6 digits")
         << args("-t|postnet|-d|123456") << "POSTNET takes 5, 9 or 11 characters; this is 6 characters";
-    QTest::newRow("CEPNet of 7 digits") << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
+    QTest::newRow("CEPNet of 7 digits")
+        << args("-t|cepnet|-d|1234567") << "CEPNet takes 8 digits; this is 7 digits";
     QTest::newRow("PDF417 too long for 2 columns")
         << QStringList{QStringLiteral("-t"), QStringLiteral("pdf417"), QStringLiteral("--symbol-size"),
-                       QStringLiteral("2"), QStringLiteral("-d"), QString(1500, QChar(u'P'))}
+                       QStringLiteral("2"),  QStringLiteral("-d"),     QString(1500, QChar(u'P'))}
         << "";
     QTest::newRow("MicroPDF417 too long for 1 column")
         << args("-t|micropdf417|--symbol-size|1|-d|MICROPDF417 DATA FOR MORE THAN ONE COLUMN") << "";
-    QTest::newRow("DPD of 3 characters") << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
+    QTest::newRow("DPD of 3 characters")
+        << args("-t|dpd|-d|ABC") << "DPD Code takes 28 characters; this is 3 characters";
     QTest::newRow("Aztec too long for its size")
         << args("-t|aztec|--symbol-size|1|-d|AZTEC CODE TOO LONG 1234567890") << "";
     QTest::newRow("empty data, QR Code")
@@ -2106,6 +2126,69 @@ void TestCli::optionsRefusedWhereTheyDoNotApply()
     QCOMPARE(filesIn(dir.path()), QStringList());
 }
 
+// Every option of the library's table, for every type -t takes: taken where the
+// symbology's kind says it takes it, as the value the options hold, and
+// refused with a usage error everywhere else, the window's own types among them.
+void TestCli::libraryOptionsFollowTheirTable_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("takes");
+    const QStringList windowAddon{"ean13", "jan13", "isbn", "upca"};
+    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+        const QString option = QString::fromLatin1(row.name);
+        for (const output::SymbologyInfo& s : output::kSymbologies)
+            if (s.visible)
+                QTest::addRow("--%s %s", row.name, s.cliName)
+                    << option << QString::fromLatin1(s.cliName)
+                    << (option == u"addon" && windowAddon.contains(QLatin1String(s.cliName)));
+        for (const zintsym::Kind& k : zintsym::kinds())
+            if (k.name && !output::symbologyFromName(QString::fromUtf8(k.name)))
+                QTest::addRow("--%s %s", row.name, k.name)
+                    << option << QString::fromUtf8(k.name) << ((k.options & row.takenBy) != 0);
+    }
+}
+
+void TestCli::libraryOptionsFollowTheirTable()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, type);
+    QFETCH(bool, takes);
+    const zintsym::OptionRow& row = *zintsym::optionRow(option);
+    const zintsym::Kind* kind = zintsym::kindNamed(type);
+    QVERIFY(kind);
+    // Given as people might write it: the last choice in lower case.
+    const QStringList choices = row.choices && takes ? row.choices(*kind) : QStringList();
+    QVERIFY(!row.choices || !takes || !choices.isEmpty());
+    const QString given =
+        row.choices ? (takes ? choices.last().toLower() : QStringLiteral("1")) : QStringLiteral("12");
+    const cli::ParsedArguments parsed =
+        cli::parseArguments({QStringLiteral("barcode-generator"), QStringLiteral("-t"), type,
+                             QStringLiteral("-d"), QStringLiteral("1"), QStringLiteral("-o"),
+                             QStringLiteral("x.png"), QStringLiteral("--") + option, given},
+                            {});
+    if (!takes) {
+        QVERIFY(parsed.refusal);
+        QCOMPARE(parsed.refusal->status, int(cli::kUsage));
+        const QString title = output::choiceTitle(parsed.settings.symbology, parsed.settings.library);
+        QVERIFY2(parsed.refusal->message.startsWith(
+                     QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
+                 qPrintable(parsed.refusal->message));
+        return;
+    }
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    const zintsym::Options& o = parsed.settings.library.options;
+    if (option == u"addon")
+        QCOMPARE(o.addon, QStringLiteral("12"));
+    else if (option == u"ecc")
+        QCOMPARE(o.ecc, choices.last());
+    else if (option == u"symbol-size")
+        QCOMPARE(o.symbolSize, int(choices.size()));
+    else
+        QFAIL(
+            qPrintable(QStringLiteral("--%1 has no case here of what it puts into the options").arg(option)));
+}
+
 // Every symbology: the window's eight first, then the library's, each once,
 // with what it is for and the data it takes, and each taken by -t.
 void TestCli::typeNamesAsPeopleWriteThem_data()
@@ -2198,8 +2281,8 @@ void TestCli::listTypesNamesEverySymbologyOnce()
             {QStringLiteral("barcode-generator"), QStringLiteral("-t"), name, QStringLiteral("-d"),
              QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
             {});
-        QVERIFY2(!parsed.refusal,
-                 qPrintable(name + QStringLiteral(": ") + (parsed.refusal ? parsed.refusal->message : QString())));
+        QVERIFY2(!parsed.refusal, qPrintable(name + QStringLiteral(": ") +
+                                             (parsed.refusal ? parsed.refusal->message : QString())));
     }
 }
 
@@ -2249,8 +2332,8 @@ void TestCli::symbologyNoDecoderReads_data()
     const QString note = QStringLiteral("barcode-generator: note: Not checked: no decoder reads POSTNET");
     const QString refused = QStringLiteral(
         "%1 not written: Not checked: no decoder reads %2 (--verify writes only symbols that read back)");
-    QTest::newRow("one symbol, noted") << "-t postnet -d 12345 -o p.png" << QByteArray() << 0
-                                       << QStringList{"p.png"} << QStringList{note};
+    QTest::newRow("one symbol, noted")
+        << "-t postnet -d 12345 -o p.png" << QByteArray() << 0 << QStringList{"p.png"} << QStringList{note};
     QTest::newRow("one symbol, --no-verify, nothing said")
         << "-t postnet -d 12345 -o p.png --no-verify" << QByteArray() << 0 << QStringList{"p.png"}
         << QStringList();
@@ -2260,8 +2343,9 @@ void TestCli::symbologyNoDecoderReads_data()
     QTest::newRow("a 2D symbol to standard output, --verify")
         << "-t micropdf417 -d 12345 -o - --verify" << QByteArray() << 1 << QStringList()
         << QStringList{QStringLiteral("barcode-generator: ") + refused.arg("-", "MicroPDF417")};
-    QTest::newRow("batch, noted once") << "-t postnet --batch - -o b{n}.svg --quiet" << QByteArray("12345\n123456789\n")
-                                       << 0 << QStringList{"b1.svg", "b2.svg"} << QStringList{note};
+    QTest::newRow("batch, noted once")
+        << "-t postnet --batch - -o b{n}.svg --quiet" << QByteArray("12345\n123456789\n") << 0
+        << QStringList{"b1.svg", "b2.svg"} << QStringList{note};
     QTest::newRow("batch, --verify: every line refused")
         << "-t postnet --batch - -o b{n}.svg --quiet --verify" << QByteArray("12345\n123456789\n") << 1
         << QStringList()
@@ -2270,9 +2354,10 @@ void TestCli::symbologyNoDecoderReads_data()
                        QStringLiteral("barcode-generator: 2 of 2 lines not written")};
     QTest::newRow("sheet, written") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf" << QByteArray() << 0
                                     << QStringList{"s.pdf"} << QStringList();
-    QTest::newRow("sheet, --verify")
-        << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify" << QByteArray() << 1 << QStringList()
-        << QStringList{QStringLiteral("barcode-generator: ") + refused.arg("s.pdf", "POSTNET")};
+    QTest::newRow("sheet, --verify") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify"
+                                     << QByteArray() << 1 << QStringList()
+                                     << QStringList{QStringLiteral("barcode-generator: ") +
+                                                    refused.arg("s.pdf", "POSTNET")};
 }
 
 void TestCli::symbologyNoDecoderReads()
@@ -2356,17 +2441,19 @@ void TestCli::sheetCsvColumnBeyondTheFile_data()
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("message"); // the one line said
     QTest::addColumn<bool>("written");
-    QTest::newRow("beyond the header") << QByteArray("sku,name\nA1,a\nA2,b\nA3,c\n") << "--header --column 3"
-                                       << "Column 3 does not exist: the header row has 2 columns (sku, name)."
-                                       << false;
+    QTest::newRow("beyond the header")
+        << QByteArray("sku,name\nA1,a\nA2,b\nA3,c\n") << "--header --column 3"
+        << "Column 3 does not exist: the header row has 2 columns (sku, name)." << false;
     QTest::newRow("beyond the first record")
-        << QByteArray("A1\nA2\nA3\n") << "--column 2" << "Column 2 does not exist: the first record (line 1) has 1 column."
-        << false;
-    QTest::newRow("one record narrower") << QByteArray("x,A1\ny\nz,A3\n") << "--column 2"
-                                         << "Line 2 has 1 column, no column 2; its label is left empty." << true;
+        << QByteArray("A1\nA2\nA3\n") << "--column 2"
+        << "Column 2 does not exist: the first record (line 1) has 1 column." << false;
+    QTest::newRow("one record narrower")
+        << QByteArray("x,A1\ny\nz,A3\n") << "--column 2"
+        << "Line 2 has 1 column, no column 2; its label is left empty." << true;
     // So is a record that is not UTF-8, in any of its columns.
-    QTest::newRow("one record not UTF-8") << QByteArray("sku,name\nA1,a\nA2,b\xff\nA3,c\n") << "--header --column sku"
-                                          << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text; its label is left empty." << true;
+    QTest::newRow("one record not UTF-8")
+        << QByteArray("sku,name\nA1,a\nA2,b\xff\nA3,c\n") << "--header --column sku"
+        << "Line 3: Invalid UTF-8 at byte 5: the data must be UTF-8 text; its label is left empty." << true;
 }
 
 void TestCli::sheetCsvColumnBeyondTheFile()
@@ -2376,10 +2463,10 @@ void TestCli::sheetCsvColumnBeyondTheFile()
     QFETCH(QString, message);
     QFETCH(bool, written);
     QTemporaryDir dir;
-    const Run run = runProgram(QStringList{"-t", "code128", "--sheet", "avery l7160", "--batch", "-", "--csv",
-                                           "-o", "labels.pdf"} +
-                                   options.split(u' '),
-                               dir.path(), csv);
+    const Run run = runProgram(
+        QStringList{"-t", "code128", "--sheet", "avery l7160", "--batch", "-", "--csv", "-o", "labels.pdf"} +
+            options.split(u' '),
+        dir.path(), csv);
     QCOMPARE(run.status, 1);
     const QStringList said = run.err.trimmed().split(u'\n');
     QCOMPARE(said.size(), 1);
@@ -2521,7 +2608,8 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
         << QByteArray("GOOD1\n\"BAD\xff\nMORE\xff\"\nGOOD3\n") << "--csv"
         << QStringList{"GOOD1", "", "GOOD3", ""} << "Line 2: Invalid UTF-8";
     QTest::newRow("records without data, label left empty")
-        << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2" << QStringList{"1", "", "3", "", "5", ""}
+        << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2"
+        << QStringList{"1", "", "3", "", "5", ""}
         << "Line 2 has 1 column, no column 2; its label is left empty.";
     QTest::newRow("records without data, skipped")
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2 --bad-lines skip"
@@ -2530,11 +2618,13 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
     QTest::newRow("too wide at the module asked, label left empty")
         << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3"
         << QStringList{"A", "", "B", ""}
-        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.128 mm at most; its "
+        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.128 mm at "
+           "most; its "
            "label is left empty.";
     QTest::newRow("too wide at the module asked, skipped")
         << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3 --bad-lines skip"
-        << QStringList{"A", "B", ""} << "Line 2: the symbol does not fit on the label at a module of 0.339 mm";
+        << QStringList{"A", "B", ""}
+        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm";
 }
 
 void TestCli::sheetKeepsEachLineOnItsLabel()
@@ -2544,10 +2634,10 @@ void TestCli::sheetKeepsEachLineOnItsLabel()
     QFETCH(QStringList, labels);
     QFETCH(QString, said);
     QTemporaryDir dir;
-    const Run run = runProgram(QStringList{"-t", "code128", "--custom-sheet", kGrid, "--batch", "-", "-o",
-                                           "labels.pdf"} +
-                                   options.split(u' '),
-                               dir.path(), input);
+    const Run run =
+        runProgram(QStringList{"-t", "code128", "--custom-sheet", kGrid, "--batch", "-", "-o", "labels.pdf"} +
+                       options.split(u' '),
+                   dir.path(), input);
     // The refused lines fail the run; the sheet holds the others.
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
@@ -2560,23 +2650,28 @@ void TestCli::sheetOfAFaultyProductIsRefused()
     const auto write = [&](const char* name, const QByteArray& text) {
         return testing::writeFile(data.filePath(QLatin1String(name)), text);
     };
-    QVERIFY(write("paper-sizes.xml", "<Glabels-paper-sizes><Paper-size id=\"A4\" _name=\"A4\" width=\"210mm\" "
-                                     "height=\"297mm\"/></Glabels-paper-sizes>"));
+    QVERIFY(write("paper-sizes.xml",
+                  "<Glabels-paper-sizes><Paper-size id=\"A4\" _name=\"A4\" width=\"210mm\" "
+                  "height=\"297mm\"/></Glabels-paper-sizes>"));
     const QByteArray label = "<Label-rectangle id=\"0\" width=\"64mm\" height=\"21mm\">";
     QVERIFY(write("acme-templates.xml",
                   "<Glabels-templates>\n"
-                  "<Template brand=\"Acme\" part=\"GOOD\" size=\"A4\">" + label +
+                  "<Template brand=\"Acme\" part=\"GOOD\" size=\"A4\">" +
+                      label +
                       "<Layout nx=\"3\" ny=\"13\" x0=\"9mm\" y0=\"12mm\" dx=\"64mm\" dy=\"21mm\"/>"
                       "</Label-rectangle></Template>\n"
                       // Its rows 210 mm apart: only the first two are on the page.
-                      "<Template brand=\"Acme\" part=\"OFF\" size=\"A4\">" + label +
+                      "<Template brand=\"Acme\" part=\"OFF\" size=\"A4\">" +
+                      label +
                       "<Layout nx=\"3\" ny=\"13\" x0=\"9mm\" y0=\"12mm\" dx=\"64mm\" dy=\"210mm\"/>"
                       "</Label-rectangle></Template>\n"
-                      "<Template brand=\"Acme\" part=\"HUGE\" size=\"A4\">" + label +
+                      "<Template brand=\"Acme\" part=\"HUGE\" size=\"A4\">" +
+                      label +
                       "<Layout nx=\"65536\" ny=\"65536\" x0=\"0\" y0=\"0\" dx=\"1mm\" dy=\"1mm\"/>"
                       "</Label-rectangle></Template>\n"
                       "</Glabels-templates>\n"));
-    QVERIFY(write("cut-templates.xml", "<Glabels-templates>\n<Template brand=\"Acme\" part=\"CUT\" size=\"A4\">"));
+    QVERIFY(write("cut-templates.xml",
+                  "<Glabels-templates>\n<Template brand=\"Acme\" part=\"CUT\" size=\"A4\">"));
     QTemporaryDir dir;
     const QString folder = QStringLiteral("BARCODE_LABEL_TEMPLATES");
     const Run list = runWith({"--list-sheets", "acme"}, dir.path(), folder, data.path());
@@ -2584,10 +2679,11 @@ void TestCli::sheetOfAFaultyProductIsRefused()
     QVERIFY2(list.out.contains("Acme GOOD, A4, 64 x 21 mm labels 3 x 13 (39 a page)"), list.out.constData());
     QVERIFY2(list.out.contains("Acme HUGE (not supported: its layout has more than 10000 labels a sheet)"),
              list.out.constData());
-    QVERIFY2(list.out.contains("Acme OFF (not supported: label 7 (row 3, column 1) runs off the 210 x 297 mm page)"),
+    QVERIFY2(list.out.contains(
+                 "Acme OFF (not supported: label 7 (row 3, column 1) runs off the 210 x 297 mm page)"),
              list.out.constData());
-    QVERIFY2(list.err.startsWith(QLatin1String("barcode-generator: note: ")) && list.err.contains(QLatin1String("cut-templates.xml")) &&
-                 list.err.count(u'\n') == 1,
+    QVERIFY2(list.err.startsWith(QLatin1String("barcode-generator: note: ")) &&
+                 list.err.contains(QLatin1String("cut-templates.xml")) && list.err.count(u'\n') == 1,
              qPrintable(list.err));
 
     QByteArray lines;
@@ -2649,9 +2745,9 @@ void TestCli::sheetInputHasLimits()
 void TestCli::sheetModuleIsTheOneAsked()
 {
     QTemporaryDir dir;
-    const Run run = runProgram({"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "0.5",
-                                "-o", "qr.pdf"},
-                               dir.path());
+    const Run run = runProgram(
+        {"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "0.5", "-o", "qr.pdf"},
+        dir.path());
     QVERIFY2(run.status == 0, qPrintable(run.err));
     // 21 modules of 0.5 mm in whole dots of 300 dpi: 6 dots, 0.508 mm.
     const QImage page = rasterise(dir.filePath(QStringLiteral("qr.pdf")), 25.4 / 400);
@@ -2659,12 +2755,13 @@ void TestCli::sheetModuleIsTheOneAsked()
     QVERIFY2(std::abs(symbol.width() * 25.4 / 400 - 21 * 6 * 25.4 / 300) < 0.1,
              qPrintable(QString::number(symbol.width() * 25.4 / 400)));
     // A module the label cannot hold leaves it empty, and the run fails.
-    const Run large = runProgram({"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "2",
-                                  "-o", "large.pdf"},
-                                 dir.path());
+    const Run large = runProgram(
+        {"-t", "qr", "-d", "HELLO WORLD", "--sheet", "Avery 5160", "--module-mm", "2", "-o", "large.pdf"},
+        dir.path());
     QCOMPARE(large.status, 1);
-    QVERIFY2(large.err.contains(QLatin1String("the symbol does not fit on the label at a module of 2.032 mm")),
-             qPrintable(large.err));
+    QVERIFY2(
+        large.err.contains(QLatin1String("the symbol does not fit on the label at a module of 2.032 mm")),
+        qPrintable(large.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("large.pdf"))));
 }
 
@@ -2697,9 +2794,10 @@ void TestCli::sheetMemoryDoesNotGrowWithItsPages()
         for (QByteArray& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        const char* argv[] = {program.constData(), "-t", "code128", "--sheet", "Avery 5160", "--batch",
-                              input.constData(), "--copies", count.constData(), "--caption", "--force", "-o",
-                              output.constData(), nullptr};
+        const char* argv[] = {program.constData(), "-t",        "code128",         "--sheet",
+                              "Avery 5160",        "--batch",   input.constData(), "--copies",
+                              count.constData(),   "--caption", "--force",         "-o",
+                              output.constData(),  nullptr};
         const pid_t pid = fork();
         if (pid == 0) {
             execve(argv[0], const_cast<char**>(argv), envp.data());
@@ -2707,7 +2805,8 @@ void TestCli::sheetMemoryDoesNotGrowWithItsPages()
         }
         int status = 0;
         rusage usage{};
-        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
             return -1;
         return usage.ru_maxrss;
     };

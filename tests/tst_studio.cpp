@@ -10,6 +10,7 @@
 #include "handout/ScanMark.h"
 #include "studio/StudioWindow.h"
 #include "studio/SymbolView.h"
+#include "zint/OptionTable.h"
 #include "zint/Symbols.h"
 
 #include <QApplication>
@@ -51,6 +52,17 @@ StudioWindow* openStudio(const Window& w)
         return nullptr;
     QTest::keySequence(w.w.get(), QKeySequence(QStringLiteral("Ctrl+M")));
     return w->findChild<StudioWindow*>();
+}
+
+// The controls of the library's options, by their rows' keys.
+QComboBox* choiceOf(StudioWindow* s, QStringView key)
+{
+    return qobject_cast<QComboBox*>(s->optionControl(key));
+}
+
+QLineEdit* typedOf(StudioWindow* s, QStringView key)
+{
+    return qobject_cast<QLineEdit*>(s->optionControl(key));
 }
 
 // Types as a user does, then waits for the picture the worker draws.
@@ -108,6 +120,7 @@ class TestStudio : public QObject {
     void searchThatFindsNothingSaysSo();
     void onlyTheChosenSymbologysOptions_data();
     void onlyTheChosenSymbologysOptions();
+    void optionControlsFollowTheirTable();
     void optionsReachTheSymbol();
     void badDataShowsTheMessageAndNoPicture_data();
     void badDataShowsTheMessageAndNoPicture();
@@ -508,17 +521,63 @@ void TestStudio::onlyTheChosenSymbologysOptions()
     // From a symbology with every other option, so that a row left on view shows.
     QVERIFY(s->choose(name == u"qr" ? u"ean8" : u"qr"));
     QVERIFY(s->choose(name));
-    QCOMPARE(s->addon->isVisibleTo(s), addon);
-    QCOMPARE(s->ecc->isVisibleTo(s), ecc);
-    QCOMPARE(s->symbolSize->isVisibleTo(s), size);
+    QCOMPARE(typedOf(s, u"addon")->isVisibleTo(s), addon);
+    QCOMPARE(choiceOf(s, u"ecc")->isVisibleTo(s), ecc);
+    QCOMPARE(choiceOf(s, u"symbolSize")->isVisibleTo(s), size);
     QCOMPARE(s->showText->isVisibleTo(s), text);
     const zintsym::Kind& kind = *s->kind();
     // The choices are the symbology's own, after its default.
-    QCOMPARE(s->ecc->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
-    QCOMPARE(s->symbolSize->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
-    for (QWidget* option : {static_cast<QWidget*>(s->addon), static_cast<QWidget*>(s->ecc),
-                            static_cast<QWidget*>(s->symbolSize), static_cast<QWidget*>(s->showText)})
+    QCOMPARE(choiceOf(s, u"ecc")->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
+    QCOMPARE(choiceOf(s, u"symbolSize")->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
+    for (QWidget* option : {s->optionControl(u"addon"), s->optionControl(u"ecc"),
+                            s->optionControl(u"symbolSize"), static_cast<QWidget*>(s->showText)})
         QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->objectName()));
+}
+
+// Every symbology against every row of the library's option table: the
+// control on view exactly where the symbology's kind takes the option, its
+// choices the symbology's own, and what is chosen or typed read into the
+// options only there.
+void TestStudio::optionControlsFollowTheirTable()
+{
+    Window w;
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    // Nothing to draw while the symbologies go by.
+    s->data->clear();
+    for (const zintsym::Kind& kind : zintsym::kinds()) {
+        if (!kind.name)
+            continue;
+        QVERIFY2(s->choose(QString::fromUtf8(kind.name)), kind.name);
+        QCOMPARE(s->kind(), &kind);
+        for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+            const QString where =
+                QStringLiteral("%1, %2").arg(QString::fromUtf8(kind.title), QString::fromLatin1(row.key));
+            const bool takes = (kind.options & row.takenBy) != 0;
+            QWidget* control = s->optionControl(QString::fromLatin1(row.key));
+            QVERIFY2(control, qPrintable(where));
+            QVERIFY2(control->isVisibleTo(s) == takes, qPrintable(where));
+            if (auto* choice = qobject_cast<QComboBox*>(control)) {
+                const QStringList choices = takes ? row.choices(kind) : QStringList();
+                QVERIFY2(choice->count() == (takes ? choices.size() + 1 : 0), qPrintable(where));
+                if (!takes)
+                    continue;
+                QCOMPARE(choice->itemText(choice->count() - 1), choices.last());
+                choice->setCurrentIndex(choice->count() - 1);
+            } else {
+                static_cast<QLineEdit*>(control)->setText(QStringLiteral("12"));
+            }
+            const zintsym::Options o = s->options();
+            if (row.key == std::string_view("addon"))
+                QCOMPARE(o.addon, takes ? QStringLiteral("12") : QString());
+            else if (row.key == std::string_view("ecc"))
+                QCOMPARE(o.ecc, row.choices(kind).last());
+            else if (row.key == std::string_view("symbolSize"))
+                QCOMPARE(o.symbolSize, int(row.choices(kind).size()));
+            else
+                QFAIL(qPrintable(where + QStringLiteral(": no case here of what it puts into the options")));
+        }
+    }
 }
 
 void TestStudio::optionsReachTheSymbol()
@@ -531,23 +590,23 @@ void TestStudio::optionsReachTheSymbol()
     retype(s, QStringLiteral("OPTIONS OF A QR CODE"));
     const QSize automatic = s->view->pictureSize();
     // A higher level of error correction makes a larger symbol of the same data.
-    s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("H")));
+    choiceOf(s, u"ecc")->setCurrentIndex(choiceOf(s, u"ecc")->findData(QStringLiteral("H")));
     s->finishDrawing();
     QVERIFY(s->view->pictureSize().width() > automatic.width());
     QCOMPARE(decodeShown(s, ZXing::BarcodeFormat::QRCode), QStringLiteral("OPTIONS OF A QR CODE"));
     // A fixed size is the size drawn.
-    s->ecc->setCurrentIndex(0);
-    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 1);
+    choiceOf(s, u"ecc")->setCurrentIndex(0);
+    choiceOf(s, u"symbolSize")->setCurrentIndex(choiceOf(s, u"symbolSize")->count() - 1);
     s->finishDrawing();
     const QSize largest = s->view->pictureSize();
-    s->symbolSize->setCurrentIndex(s->symbolSize->count() - 2);
+    choiceOf(s, u"symbolSize")->setCurrentIndex(choiceOf(s, u"symbolSize")->count() - 2);
     s->finishDrawing();
     QVERIFY(s->view->pictureSize().width() < largest.width());
 
     // An add-on is read with the symbol.
     QVERIFY(s->choose(u"ean8"));
     retype(s, QStringLiteral("9031101"));
-    QTest::keyClicks(s->addon, QStringLiteral("12"));
+    QTest::keyClicks(typedOf(s, u"addon"), QStringLiteral("12"));
     s->finishDrawing();
     QCOMPARE(s->options().addon, QStringLiteral("12"));
     QVERIFY2(s->reading().contains(QStringLiteral("12")), qPrintable(s->reading()));
@@ -562,7 +621,8 @@ void TestStudio::badDataShowsTheMessageAndNoPicture_data()
     QTest::addColumn<QString>("said"); // the message where a row checks it
     QTest::newRow("letters in EAN-8") << "ean8"
                                       << "9031101"
-                                      << "90311AB" << "";
+                                      << "90311AB"
+                                      << "";
     QTest::newRow("letter in EAN-13, worded as on the command line")
         << "ean13"
         << "5 901234 123457"
@@ -570,14 +630,16 @@ void TestStudio::badDataShowsTheMessageAndNoPicture_data()
         << "EAN-13 takes digits only: 'a' at position 15 is not one";
     QTest::newRow("unbalanced GS1 bracket") << "gs1-128"
                                             << "[01]09501101530003"
-                                            << "[01]0950110153000" << "";
+                                            << "[01]0950110153000"
+                                            << "";
     QTest::newRow("wrong GTIN check digit") << "gs1-qr"
                                             << "[01]09501101530003"
                                             << "[01]09501101530004"
                                             << "The check digit of AI (01) at position 18 is 3, not 4";
     QTest::newRow("line break in a linear symbol") << "code93"
                                                    << "CODE"
-                                                   << "CO\nDE" << "";
+                                                   << "CO\nDE"
+                                                   << "";
     QTest::newRow("too long for a Micro QR") << "microqr"
                                              << "12345" << QString(200, u'7') << "";
 }
@@ -657,7 +719,7 @@ void TestStudio::choicesAreRemembered()
         QVERIFY(s);
         QVERIFY(s->choose(u"datamatrix"));
         s->data->setPlainText(QStringLiteral("REMEMBER\nME"));
-        s->symbolSize->setCurrentIndex(8);
+        choiceOf(s, u"symbolSize")->setCurrentIndex(8);
         s->view->setZoom(7);
         s->barHeight->setValue(12.5);
         s->rotation->setCurrentIndex(s->rotation->findData(270));
@@ -665,9 +727,12 @@ void TestStudio::choicesAreRemembered()
         geometry = s->geometry();
         // QR Code keeps its own level, apart from Data Matrix's size.
         QVERIFY(s->choose(u"qr"));
-        s->ecc->setCurrentIndex(s->ecc->findData(QStringLiteral("Q")));
+        choiceOf(s, u"ecc")->setCurrentIndex(choiceOf(s, u"ecc")->findData(QStringLiteral("Q")));
+        // And EAN-8 its add-on, typed.
+        QVERIFY(s->choose(u"ean8"));
+        QTest::keyClicks(typedOf(s, u"addon"), QStringLiteral("12"));
         QVERIFY(s->choose(u"datamatrix"));
-        QCOMPARE(s->symbolSize->currentIndex(), 8);
+        QCOMPARE(choiceOf(s, u"symbolSize")->currentIndex(), 8);
         s->close();
     }
     Window w;
@@ -678,7 +743,7 @@ void TestStudio::choicesAreRemembered()
     // Typing goes on from the end of what was remembered.
     QTest::keyClicks(s->data, QStringLiteral("!"));
     QCOMPARE(s->data->toPlainText(), QStringLiteral("REMEMBER\nME!"));
-    QCOMPARE(s->symbolSize->currentIndex(), 8);
+    QCOMPARE(choiceOf(s, u"symbolSize")->currentIndex(), 8);
     QCOMPARE(s->view->zoomSetting(), 7);
     QCOMPARE(s->barHeight->value(), 12.5);
     QCOMPARE(s->rotation->currentData().toInt(), 270);
@@ -686,7 +751,10 @@ void TestStudio::choicesAreRemembered()
     s->finishDrawing();
     QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
     QVERIFY(s->choose(u"qr"));
-    QCOMPARE(s->ecc->currentData().toString(), QStringLiteral("Q"));
+    QCOMPARE(choiceOf(s, u"ecc")->currentData().toString(), QStringLiteral("Q"));
+    QVERIFY(s->choose(u"ean8"));
+    QCOMPARE(typedOf(s, u"addon")->text(), QStringLiteral("12"));
+    QCOMPARE(s->options().addon, QStringLiteral("12"));
 }
 
 void TestStudio::exportWritesAFileThatDecodes()

@@ -61,7 +61,7 @@ const Known kKnown[] = {
     {BARCODE_MAXICODE, "maxicode", "MaxiCode", Group::TwoD, "Fixed-size hexagon matrix used on parcels",
      "Text up to 93 characters", MultiLine | Eci, "MaxiCode"},
     {BARCODE_DOTCODE, "dotcode", "DotCode", Group::TwoD, "Matrix of dots for high-speed ink-jet printing",
-     "Any text, several lines", k2D | SymbolSize, nullptr},
+     "Any text, several lines", k2D, nullptr},
     {BARCODE_HANXIN, "hanxin", "Han Xin Code", Group::TwoD, "Chinese matrix symbol, strong in Chinese text",
      "Any text, several lines", k2D | Ecc | SymbolSize, nullptr},
     {BARCODE_GRIDMATRIX, "gridmatrix", "Grid Matrix", Group::TwoD, "Chinese matrix symbol of 6 x 6 blocks",
@@ -207,7 +207,7 @@ const Known kGs1Twins[] = {
     {BARCODE_AZTEC, "gs1-aztec", "GS1 Aztec Code", Group::Gs1, "Aztec Code carrying GS1 AIs",
      "AIs in brackets: [01]09501101530003[17]261231", Gs1 | Ecc | SymbolSize, "Aztec"},
     {BARCODE_DOTCODE, "gs1-dotcode", "GS1 DotCode", Group::Gs1, "DotCode carrying GS1 AIs",
-     "AIs in brackets: [01]09501101530003[17]261231", Gs1 | SymbolSize, nullptr},
+     "AIs in brackets: [01]09501101530003[17]261231", Gs1, nullptr},
 };
 // clang-format on
 
