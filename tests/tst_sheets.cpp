@@ -261,6 +261,8 @@ class TestSheets : public QObject {
     void unwritableTargetIsFoundBeforeDrawing();
     void deviceMarginsLeaveLabelsInPlace();
     void previewShowsOutlinesAtThePrintersSizes();
+    void previewOutlinesFollowTheLabel_data();
+    void previewOutlinesFollowTheLabel();
 
     void customSheets_data();
     void customSheets();
@@ -1539,6 +1541,58 @@ void TestSheets::previewShowsOutlinesAtThePrintersSizes()
     const double printedMm = inkWidthMm(printed, toPixels(sheet.labelRect(0), 600 / 25.4), 600);
     QVERIFY2(std::abs(previewMm - printedMm) < 0.6,
              qPrintable(QStringLiteral("%1 / %2").arg(previewMm).arg(printedMm)));
+}
+
+void TestSheets::previewOutlinesFollowTheLabel_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::newRow("CD") << "Avery 5931-Disc";
+    QTest::newRow("CD cut to a card") << "Online Labels OL5575";
+    QTest::newRow("oval") << "Online Labels OL2684";
+}
+
+void TestSheets::previewOutlinesFollowTheLabel()
+{
+    QFETCH(QString, product);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf({QStringLiteral("PREVIEW")}), {}, {}, drawer.drawer());
+    constexpr double dpi = 100;
+    constexpr double pxPerMm = dpi / 25.4;
+    QImage page(int(sheet.pageMm.width() * pxPerMm), int(sheet.pageMm.height() * pxPerMm),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PaintOptions options;
+    options.outlines = true;
+    QCOMPARE(paintPage(painter, layout, 0, dpi, dpi, options).labels, 1);
+    painter.end();
+    // The second label is empty: what is drawn there is its outline alone.
+    const QRectF label = sheet.labelRect(1);
+    const QPointF c = label.center();
+    const auto inkNear = [&](QPointF mm) {
+        const QPoint at = (mm * pxPerMm).toPoint();
+        for (int y = at.y() - 2; y <= at.y() + 2; ++y)
+            for (int x = at.x() - 2; x <= at.x() + 2; ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const LabelShape& shape = sheet.label;
+    const bool cut = shape.shape == Shape::Cd && label.width() < 2 * shape.radiusMm;
+    // The edge where it crosses the label's middle, across and down.
+    QVERIFY(inkNear({label.left(), c.y()}));
+    QVERIFY(inkNear({c.x(), cut ? c.y() - shape.radiusMm : label.top()}));
+    // Not the label's rectangle: its corners stay blank.
+    QVERIFY(!inkNear(label.topLeft()));
+    QVERIFY(!inkNear(label.bottomRight()));
+    if (shape.shape == Shape::Cd) {
+        // The hole's edge, and nothing between it and the disc's.
+        QVERIFY(inkNear({c.x(), c.y() - shape.holeMm}));
+        QVERIFY(inkNear({c.x() + shape.holeMm, c.y()}));
+        QVERIFY(!inkNear({c.x(), c.y() - (shape.holeMm + shape.radiusMm) / 2}));
+        QVERIFY(!inkNear(c));
+    }
 }
 
 void TestSheets::customSheets_data()
