@@ -232,7 +232,8 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
             return std::nullopt;
         double lo = 0;
         double hi = sheet.label.sizeMm.width() / across;
-        for (int i = 0; i < 60; ++i) {
+        // To a millionth of the module: far below a printer's dot.
+        while (hi - lo > hi * 1e-6) {
             const double mid = (lo + hi) / 2;
             (sheet.placeBlock(spot, block(mid, rows)) ? lo : hi) = mid;
         }
