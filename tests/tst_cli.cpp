@@ -2480,18 +2480,30 @@ void TestCli::sheetOnDiscsAndOvals_data()
     QTest::addColumn<QString>("product");
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("format");
-    QTest::addColumn<QList<QRectF>>("labels"); // mm on the page, in filling order
+    // Mm on the page, in filling order: on a CD, only the part of the disc
+    // the symbol belongs in, the band above the hole or beside it.
+    QTest::addColumn<QList<QRectF>>("labels");
+    QTest::addColumn<QString>("options");
     const double in = 25.4;
     QTest::newRow("CD, QR Code") << "Avery 5931-Disc"
                                  << "qr" << int(ZXing::BarcodeFormat::QRCode)
-                                 << QList<QRectF>{{1.9375 * in, 0.6875 * in, 117.475, 117.475},
-                                                  {1.9375 * in, 5.6875 * in, 117.475, 117.475}};
+                                 << QList<QRectF>{{1.9375 * in, 0.6875 * in, 117.475, 38.1},
+                                                  {1.9375 * in, 5.6875 * in, 117.475, 38.1}}
+                                 << "";
+    // Turned, the symbol lies beside the hole.
+    QTest::newRow("CD, Code 128 turned a quarter")
+        << "Avery 5931-Disc"
+        << "code128" << int(ZXing::BarcodeFormat::Code128)
+        << QList<QRectF>{{1.9375 * in + 79.375, 0.6875 * in, 38.1, 117.475},
+                         {1.9375 * in + 79.375, 5.6875 * in, 38.1, 117.475}}
+        << "--rotate 90";
     QTest::newRow("oval, Code 128") << "Online Labels OL2684"
                                     << "code128" << int(ZXing::BarcodeFormat::Code128)
                                     << QList<QRectF>{{0.375 * in, 0.6875 * in, 63.5, 38.1},
                                                      {3 * in, 0.6875 * in, 63.5, 38.1},
                                                      {5.625 * in, 0.6875 * in, 63.5, 38.1},
-                                                     {0.375 * in, 2.3125 * in, 63.5, 38.1}};
+                                                     {0.375 * in, 2.3125 * in, 63.5, 38.1}}
+                                    << "";
 }
 
 void TestCli::sheetOnDiscsAndOvals()
@@ -2500,6 +2512,7 @@ void TestCli::sheetOnDiscsAndOvals()
     QFETCH(QString, type);
     QFETCH(int, format);
     QFETCH(QList<QRectF>, labels);
+    QFETCH(QString, options);
     QByteArray input;
     QStringList expected;
     for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -2507,8 +2520,10 @@ void TestCli::sheetOnDiscsAndOvals()
         input += expected.back().toUtf8() + '\n';
     }
     QTemporaryDir dir;
-    const Run run = runProgram(
-        QStringList{"-t", type, "--sheet", product, "--batch", "-", "-o", "labels.pdf"}, dir.path(), input);
+    const Run run =
+        runProgram(QStringList{"-t", type, "--sheet", product, "--batch", "-", "-o", "labels.pdf"} +
+                       options.split(u' ', Qt::SkipEmptyParts),
+                   dir.path(), input);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     constexpr double pxPerMm = 10;
     const QImage page = rasterise(dir.filePath(QStringLiteral("labels.pdf")), 1 / pxPerMm);
