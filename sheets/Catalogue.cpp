@@ -111,11 +111,24 @@ struct Loader {
             sheet.label.shape = Shape::Round;
             const double diameter = 2 * lengthOf(a, QLatin1StringView("radius"));
             sheet.label.sizeMm = {diameter, diameter};
+        } else if (element == QLatin1String("Label-ellipse")) {
+            sheet.label.shape = Shape::Ellipse;
+            sheet.label.sizeMm = {lengthOf(a, QLatin1StringView("width")),
+                                  lengthOf(a, QLatin1StringView("height"))};
+        } else if (element == QLatin1String("Label-cd")) {
+            // A disc is cut to its width and height where they are given
+            // (a business-card CD); its layout places that rectangle.
+            sheet.label.shape = Shape::Cd;
+            sheet.label.radiusMm = lengthOf(a, QLatin1StringView("radius"));
+            sheet.label.holeMm = lengthOf(a, QLatin1StringView("hole"));
+            const double w = lengthOf(a, QLatin1StringView("width"));
+            const double h = lengthOf(a, QLatin1StringView("height"));
+            const double d = 2 * sheet.label.radiusMm;
+            sheet.label.sizeMm = {w > 0 ? w : d, h > 0 ? h : d};
         } else {
-            // Label-ellipse, Label-cd, and any shape the data set adds later.
+            // Any shape the data set adds later.
             product.unsupported =
-                QStringLiteral("%1 labels are not supported")
-                    .arg(element.mid(6).toString().replace(QLatin1String("cd"), QLatin1String("CD")));
+                QStringLiteral("%1 labels are not supported").arg(element.mid(6).toString());
             const double w = lengthOf(a, QLatin1StringView("width"));
             const double r = lengthOf(a, QLatin1StringView("radius"));
             sheet.label.sizeMm =

@@ -21,8 +21,8 @@ struct Product {
     // The part whose layout this one shares ("5160" for Avery 5260), empty for
     // a product described in full.
     QString equivalentOf;
-    // Set up for rectangular and round labels; other shapes (CD, ellipse) are
-    // listed but cannot be printed: `unsupported` says why.
+    // A product the program cannot print on (a shape it does not know, a
+    // fault of its data) is listed all the same: `unsupported` says why.
     Sheet sheet;
     QString unsupported;
 

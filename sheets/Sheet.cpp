@@ -52,6 +52,53 @@ std::optional<double> length(QStringView text, double bareFactor)
     return value * factor;
 }
 
+// How far a point of the first quadrant is from the ellipse of semi-axes
+// a >= b centred on the origin, by bisection on the foot of its normal
+// (D. Eberly, "Distance from a Point to an Ellipse").
+double ellipseDistance(double a, double b, double x, double y)
+{
+    if (y > 0) {
+        if (x <= 0)
+            return std::abs(y - b);
+        const double z0 = x / a;
+        const double z1 = y / b;
+        double g = z0 * z0 + z1 * z1 - 1;
+        if (g == 0)
+            return 0;
+        const double r0 = (a / b) * (a / b);
+        const double n0 = r0 * z0;
+        double s0 = z1 - 1;
+        double s1 = g < 0 ? 0 : std::hypot(n0, z1) - 1;
+        double s = 0;
+        for (int i = 0; i < 200; ++i) {
+            s = (s0 + s1) / 2;
+            if (s == s0 || s == s1)
+                break;
+            const double q0 = n0 / (s + r0);
+            const double q1 = z1 / (s + 1);
+            g = q0 * q0 + q1 * q1 - 1;
+            if (g > 0)
+                s0 = s;
+            else if (g < 0)
+                s1 = s;
+            else
+                break;
+        }
+        const double fx = r0 * x / (s + r0);
+        const double fy = y / (s + 1);
+        return std::hypot(fx - x, fy - y);
+    }
+    const double numer = a * x;
+    const double denom = a * a - b * b;
+    if (numer < denom) {
+        const double xa = numer / denom;
+        const double fx = a * xa;
+        const double fy = b * std::sqrt(std::max(0.0, 1 - xa * xa));
+        return std::hypot(fx - x, fy);
+    }
+    return std::abs(x - a);
+}
+
 } // namespace
 
 QRectF Sheet::contentRect(int spot) const
@@ -61,10 +108,80 @@ QRectF Sheet::contentRect(int spot) const
     return rect.adjusted(m, m, -m, -m);
 }
 
+QPainterPath Sheet::outline(int spot) const
+{
+    const QRectF rect = labelRect(spot);
+    QPainterPath path;
+    switch (label.shape) {
+    case Shape::Rectangle: path.addRoundedRect(rect, label.cornerMm, label.cornerMm); break;
+    case Shape::Round:
+    case Shape::Ellipse: path.addEllipse(rect); break;
+    case Shape::Cd: {
+        const QPointF c = rect.center();
+        path.addEllipse(c, label.radiusMm, label.radiusMm);
+        if (rect.width() < 2 * label.radiusMm || rect.height() < 2 * label.radiusMm) {
+            QPainterPath cut;
+            cut.addRect(rect);
+            path = path.intersected(cut);
+        }
+        path.addEllipse(c, label.holeMm, label.holeMm);
+        break;
+    }
+    }
+    return path;
+}
+
+std::optional<QRectF> Sheet::placeBlock(int spot, QSizeF size) const
+{
+    const QRectF rect = labelRect(spot);
+    const QPointF c = rect.center();
+    const double m = label.marginMm;
+    const double w = size.width() / 2; // half the block, each way
+    const double h = size.height() / 2;
+    if (w < 0 || h < 0)
+        return std::nullopt;
+    if (label.shape == Shape::Ellipse) {
+        // Centred: its corner, and with it the whole block, kept the margin inside.
+        double a = rect.width() / 2, b = rect.height() / 2, x = w, y = h;
+        if (a < b) {
+            std::swap(a, b);
+            std::swap(x, y);
+        }
+        if (a <= 0 || b <= 0 || (x / a) * (x / a) + (y / b) * (y / b) > 1 || ellipseDistance(a, b, x, y) < m)
+            return std::nullopt;
+        return QRectF(c.x() - w, c.y() - h, 2 * w, 2 * h);
+    }
+    if (label.shape != Shape::Cd)
+        return std::nullopt;
+    // Clear of the hole on one side of it, inside the circle and the cut.
+    const double r = label.radiusMm - m;
+    const double near = label.holeMm + m;
+    const double halfWidth = rect.width() / 2 - m;
+    const double halfHeight = rect.height() / 2 - m;
+    const double top = near + 2 * h; // above the hole, the block's far edge from the centre
+    if (w <= halfWidth && top <= halfHeight && w * w + top * top <= r * r)
+        return QRectF(c.x() - w, c.y() - top, 2 * w, 2 * h);
+    const double side = near + 2 * w;
+    if (h <= halfHeight && side <= halfWidth && side * side + h * h <= r * r)
+        return QRectF(c.x() + near, c.y() - h, 2 * w, 2 * h);
+    return std::nullopt;
+}
+
 QString Sheet::labelSizeText() const
 {
     if (label.shape == Shape::Round)
         return QStringLiteral("%1 mm round").arg(number(label.sizeMm.width()));
+    if (label.shape == Shape::Ellipse)
+        return QStringLiteral("%1 x %2 mm oval")
+            .arg(number(label.sizeMm.width()), number(label.sizeMm.height()));
+    if (label.shape == Shape::Cd) {
+        const double d = 2 * label.radiusMm;
+        QString text = QStringLiteral("%1 mm CD").arg(number(d));
+        if (label.sizeMm.width() < d || label.sizeMm.height() < d)
+            text += QStringLiteral(" cut to %1 x %2 mm")
+                        .arg(number(label.sizeMm.width()), number(label.sizeMm.height()));
+        return text;
+    }
     return QStringLiteral("%1 x %2 mm").arg(number(label.sizeMm.width()), number(label.sizeMm.height()));
 }
 
@@ -128,7 +245,14 @@ QString checkSheet(const Sheet& sheet, double toleranceMm)
                 .arg(sheet.spots[size_t(i)].column + 1)
                 .arg(number(sheet.pageMm.width()), number(sheet.pageMm.height()));
     }
-    const bool round = sheet.label.shape == Shape::Round;
+    // Discs, round labels and CDs alike, of a staggered layout (three CDs on
+    // A4) share corners of their squares, not paper; a CD cut to a card is
+    // held to its rectangle.
+    const LabelShape& shape = sheet.label;
+    const bool wholeCd = shape.shape == Shape::Cd && shape.sizeMm.width() >= 2 * shape.radiusMm &&
+                         shape.sizeMm.height() >= 2 * shape.radiusMm;
+    const bool round = shape.shape == Shape::Round || wholeCd;
+    const double diameter = wholeCd ? 2 * shape.radiusMm : shape.sizeMm.width();
     const double reach = sheet.label.sizeMm.height() + kRowToleranceMm;
     for (int i = 0; i < sheet.labelsPerPage(); ++i) {
         const QRectF a = sheet.labelRect(i);
@@ -138,9 +262,8 @@ QString checkSheet(const Sheet& sheet, double toleranceMm)
             // In filling order, rows go down: nothing further on reaches back up to this label.
             if (b.top() - a.top() > reach)
                 break;
-            // Round labels of a staggered layout share corners of their squares, not paper.
             const QPointF d = a.center() - b.center();
-            const bool overlap = round ? std::hypot(d.x(), d.y()) < a.width() - 2 * t : inner.intersects(b);
+            const bool overlap = round ? std::hypot(d.x(), d.y()) < diameter - 2 * t : inner.intersects(b);
             if (overlap)
                 return QStringLiteral("Labels %1 and %2 overlap: the pitch is smaller than the label.")
                     .arg(i + 1)
@@ -151,6 +274,10 @@ QString checkSheet(const Sheet& sheet, double toleranceMm)
         return QStringLiteral("The labels' margin is negative: symbols would be larger than their labels.");
     if (sheet.label.marginMm * 2 >= std::min(sheet.label.sizeMm.width(), sheet.label.sizeMm.height()))
         return QStringLiteral("The margin leaves no room on the label.");
+    if (sheet.label.shape == Shape::Cd &&
+        (sheet.label.radiusMm <= 0 || sheet.label.holeMm < 0 ||
+         sheet.label.holeMm + 2 * sheet.label.marginMm >= sheet.label.radiusMm))
+        return QStringLiteral("The CD's hole and margin leave no room on the label.");
     return {};
 }
 

@@ -4,6 +4,7 @@
 // all in millimetres from the page's top-left corner. A product of the
 // catalogue and a custom sheet are both made into one.
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,13 +16,17 @@
 
 namespace sheets {
 
-enum class Shape { Rectangle, Round };
+// A CD label is a ring: a circle with a hole, the circle cut off by its
+// size where that is smaller (a business-card disc). An ellipse fills its size.
+enum class Shape { Rectangle, Round, Cd, Ellipse };
 
 struct LabelShape {
     Shape shape = Shape::Rectangle;
-    QSizeF sizeMm;       // a round label's is its diameter both ways
+    QSizeF sizeMm;       // a round label's is its diameter both ways; a CD's its circle's bounds, cut
     double cornerMm = 0; // the rounding of a rectangle's corners
-    double marginMm = 0; // nothing is drawn closer than this to the label's edge
+    double marginMm = 0; // nothing is drawn closer than this to the label's edge, or a CD's hole
+    double radiusMm = 0; // a CD's circle, centred on its size
+    double holeMm = 0;   // the radius of a CD's hole
 };
 
 // One label on the sheet.
@@ -48,7 +53,15 @@ struct Sheet {
     // For a round label, the square on the circle's inner circle's bounds; a
     // symbol must also keep inside the circle (see SheetLayout's fitting).
     QRectF contentRect(int spot) const;
-    // "66.675 x 25.4 mm", or "38.1 mm round".
+    // The label's edge (and a CD's hole), in millimetres on the page: what
+    // the preview draws.
+    QPainterPath outline(int spot) const;
+    // Where a block of `size` goes on a CD or oval label, kept the margin
+    // from its edge and hole: on a CD the band above the hole, else beside
+    // it; on an oval its middle. Nothing when it does not fit, or for the
+    // other shapes, whose symbols take the content rectangle.
+    std::optional<QRectF> placeBlock(int spot, QSizeF size) const;
+    // "66.675 x 25.4 mm", "38.1 mm round", "117.5 mm CD", "50.8 x 25.4 mm oval".
     QString labelSizeText() const;
     // "3 x 10 (30 a page)".
     QString layoutText() const;

@@ -206,9 +206,78 @@ QString SheetLayout::error() const
     return {};
 }
 
+namespace {
+
+// A CD or an oval has no one rectangle for its symbol: the area depends on
+// the symbol's shape. For a few heights of its bars, from the least they
+// keep to their own, the largest block of that shape (quiet zones and
+// caption included) that fits the label is found; the symbol is fitted to
+// each as to a rectangular label without margin, and the one that gives the
+// larger module is taken, with the taller bars where the modules are alike.
+Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines,
+                 const QFont& font, double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
+{
+    const QFontMetricsF metrics(font, &measuringDevice());
+    const double px = output::kMmPerInch / measuringDevice().logicalDpiY();
+    const double lineMm = captionLines.isEmpty() ? 0 : metrics.lineSpacing() * px;
+    const double captionMm = captionLines.isEmpty() ? 0 : lineMm * captionLines.size() + lineMm / 4;
+    const double across = std::max(1, modules.width()) + 2 * std::max(0, quiet);
+    const int tallest = std::max(1, modules.height());
+    const int flexible = std::clamp(flexibleRows, 0, tallest - 1);
+    const auto block = [&](double module, int rows) {
+        return QSizeF(across * module, rows * module + captionMm);
+    };
+    const auto largestArea = [&](int rows) -> std::optional<QRectF> {
+        if (!sheet.placeBlock(spot, block(0, rows)))
+            return std::nullopt;
+        double lo = 0;
+        double hi = sheet.label.sizeMm.width() / across;
+        // To a millionth of the module: far below a printer's dot.
+        while (hi - lo > hi * 1e-6) {
+            const double mid = (lo + hi) / 2;
+            (sheet.placeBlock(spot, block(mid, rows)) ? lo : hi) = mid;
+        }
+        return sheet.placeBlock(spot, block(lo, rows));
+    };
+    constexpr int kHeights = 8;
+    std::optional<Fit> best;
+    double largest = 0;
+    for (int k = 0; k <= (flexible > 0 ? kHeights : 0); ++k) {
+        const auto area = largestArea(tallest - flexible + flexible * k / kHeights);
+        if (!area || area->isEmpty())
+            continue;
+        Sheet inArea = sheet;
+        inArea.label = LabelShape{Shape::Rectangle, area->size(), 0, 0};
+        inArea.spots = {LabelSpot{area->topLeft()}};
+        const Fit fit =
+            fitSymbol(inArea, 0, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows, mostMm);
+        largest = std::max(largest, fit.largestMm);
+        const bool better = !best || (fit.ok() && !best->ok()) ||
+                            (fit.ok() && best->ok() &&
+                             (fit.dotsPerModule > best->dotsPerModule ||
+                              (fit.dotsPerModule == best->dotsPerModule &&
+                               fit.symbolMm.height() > best->symbolMm.height()))) ||
+                            (!fit.ok() && !best->ok() && fit.largestMm > best->largestMm);
+        if (better)
+            best = fit;
+    }
+    if (!best) {
+        Fit none;
+        none.error = QStringLiteral("the caption leaves no room for the symbol");
+        return none;
+    }
+    best->largestMm = largest;
+    return *best;
+}
+
+} // namespace
+
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
               double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
 {
+    if (sheet.label.shape == Shape::Cd || sheet.label.shape == Shape::Ellipse)
+        return fitInOutline(sheet, spot, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows,
+                            mostMm);
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
     const QFontMetricsF metrics(font, &measuringDevice());

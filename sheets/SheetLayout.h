@@ -148,6 +148,9 @@ struct Fit {
 // Up to `flexibleRows` of the symbol's rows (its bars' height beyond the
 // least they keep) may be dropped so that the module can grow: a short label
 // takes shorter bars, not a smaller module. `mostMm` caps the module chosen.
+// On a CD or an oval label the symbol, quiet zones and caption go in the
+// largest rectangle of their shape that keeps the margin from the label's
+// edge and hole (Sheet::placeBlock).
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
               double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0);
 

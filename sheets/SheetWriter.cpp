@@ -359,13 +359,9 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.setRenderHint(QPainter::Antialiasing, true);
-        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
-            const QRectF rect = toDevice(sheet.labelRect(spot));
-            if (sheet.label.shape == Shape::Round)
-                painter.drawEllipse(rect);
-            else
-                painter.drawRoundedRect(rect, sheet.label.cornerMm * toX, sheet.label.cornerMm * toY);
-        }
+        const QTransform toDots = QTransform::fromScale(toX, toY);
+        for (int spot = 0; spot < sheet.labelsPerPage(); ++spot)
+            painter.drawPath(toDots.map(sheet.outline(spot)));
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
     painter.restore();

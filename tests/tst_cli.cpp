@@ -268,6 +268,8 @@ class TestCli : public QObject {
     void symbologyNoDecoderReads();
     void noLabelLeavesOutALibrarySymbolsText();
     void sheetTakesALibrarySymbology();
+    void sheetOnDiscsAndOvals_data();
+    void sheetOnDiscsAndOvals();
     void sheetKeepsEachLineOnItsLabel_data();
     void sheetKeepsEachLineOnItsLabel();
     void sheetOfAFaultyProductIsRefused();
@@ -760,8 +762,6 @@ void TestCli::refusals_data()
     QTest::newRow("sheet: unknown product, the closest said")
         << sheet("Avery 5161x", "-d 1 -o x.pdf") << 2
         << "no label product 'Avery 5161x'; the nearest are: Avery 5161,";
-    QTest::newRow("sheet: a CD product")
-        << sheet("Avery 5931-Disc", "-d 1 -o x.pdf") << 2 << "CD labels are not supported";
     QTest::newRow("sheet: not a PDF")
         << sheet("Avery 5160", "-d 1 -o x.png") << 2 << "--output needs a .pdf file";
     QTest::newRow("sheet: first label past the sheet")
@@ -2511,6 +2511,14 @@ void TestCli::listSheets_data()
         << "Avery 5160: Address Labels, US Letter, 66.675 x 25.4 mm labels 3 x 10 (30 a page)";
     QTest::newRow("an equivalent says so")
         << QStringList{"--list-sheets", "avery", "8160"} << 0 << ", as Avery 5160";
+    QTest::newRow("a CD")
+        << QStringList{"--list-sheets", "5931-Disc"} << 0
+        << "Avery 5931-Disc: CD/DVD Labels (Disc Labels), US Letter, 117.475 mm CD labels 1 x 2 "
+           "(2 a page)";
+    QTest::newRow("an oval")
+        << QStringList{"--list-sheets", "OL2684"} << 0
+        << "Online Labels OL2684: Elliptical labels, US Letter, 63.5 x 38.1 mm oval labels "
+           "3 x 6 (18 a page)";
     QTest::newRow("nothing matches") << QStringList{"--list-sheets", "no-such-label"} << 1
                                      << "no label product matches 'no-such-label'";
 }
@@ -2550,6 +2558,68 @@ void TestCli::sheetTakesALibrarySymbology()
     QCOMPARE(bad.status, 1);
     QVERIFY2(bad.err.contains(QLatin1String("The check digit is 4, not 0")), qPrintable(bad.err));
     QVERIFY(!filesIn(dir.path()).contains(QStringLiteral("bad.pdf")));
+}
+
+// A CD's two discs and an oval sheet's first labels, each cut out of the
+// page by the product's own layout, read back in filling order.
+void TestCli::sheetOnDiscsAndOvals_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("format");
+    // Mm on the page, in filling order: on a CD, only the part of the disc
+    // the symbol belongs in, the band above the hole or beside it.
+    QTest::addColumn<QList<QRectF>>("labels");
+    QTest::addColumn<QString>("options");
+    const double in = 25.4;
+    QTest::newRow("CD, QR Code") << "Avery 5931-Disc"
+                                 << "qr" << int(ZXing::BarcodeFormat::QRCode)
+                                 << QList<QRectF>{{1.9375 * in, 0.6875 * in, 117.475, 38.1},
+                                                  {1.9375 * in, 5.6875 * in, 117.475, 38.1}}
+                                 << "";
+    // Turned, the symbol lies beside the hole.
+    QTest::newRow("CD, Code 128 turned a quarter")
+        << "Avery 5931-Disc"
+        << "code128" << int(ZXing::BarcodeFormat::Code128)
+        << QList<QRectF>{{1.9375 * in + 79.375, 0.6875 * in, 38.1, 117.475},
+                         {1.9375 * in + 79.375, 5.6875 * in, 38.1, 117.475}}
+        << "--rotate 90";
+    QTest::newRow("oval, Code 128") << "Online Labels OL2684"
+                                    << "code128" << int(ZXing::BarcodeFormat::Code128)
+                                    << QList<QRectF>{{0.375 * in, 0.6875 * in, 63.5, 38.1},
+                                                     {3 * in, 0.6875 * in, 63.5, 38.1},
+                                                     {5.625 * in, 0.6875 * in, 63.5, 38.1},
+                                                     {0.375 * in, 2.3125 * in, 63.5, 38.1}}
+                                    << "";
+}
+
+void TestCli::sheetOnDiscsAndOvals()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, type);
+    QFETCH(int, format);
+    QFETCH(QList<QRectF>, labels);
+    QFETCH(QString, options);
+    QByteArray input;
+    QStringList expected;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        expected << QStringLiteral("ITEM-%1").arg(i + 1);
+        input += expected.back().toUtf8() + '\n';
+    }
+    QTemporaryDir dir;
+    const Run run =
+        runProgram(QStringList{"-t", type, "--sheet", product, "--batch", "-", "-o", "labels.pdf"} +
+                       options.split(u' ', Qt::SkipEmptyParts),
+                   dir.path(), input);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    constexpr double pxPerMm = 10;
+    const QImage page = rasterise(dir.filePath(QStringLiteral("labels.pdf")), 1 / pxPerMm);
+    QVERIFY(!page.isNull());
+    QStringList read;
+    for (const QRectF& mm : labels)
+        read << scan(page.copy(QRectF(mm.topLeft() * pxPerMm, mm.size() * pxPerMm).toAlignedRect()),
+                     ZXing::BarcodeFormat(format));
+    QCOMPARE(read, expected);
 }
 
 namespace {

@@ -90,15 +90,28 @@ QRect toPixels(const QRectF& mm, double pxPerMm)
         .toAlignedRect();
 }
 
-// Where ink may be: each label's margin, grown by the tolerance.
+// Where ink may be: each label's margin, grown by the tolerance; on a CD
+// not in its hole nor the margin around it.
 bool inkAllowed(const Sheet& sheet, QPointF mm, double toleranceMm)
 {
     for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
         const QRectF content = sheet.contentRect(spot);
+        const QPointF d = mm - content.center();
+        const double m = sheet.label.marginMm;
         if (sheet.label.shape == Shape::Round) {
-            const QPointF d = mm - content.center();
             const double r = content.width() / 2 + toleranceMm;
             if (d.x() * d.x() + d.y() * d.y() <= r * r)
+                return true;
+        } else if (sheet.label.shape == Shape::Cd) {
+            // The ring less the margin, on both of its edges, and within a cut disc's sides.
+            const double r = std::hypot(d.x(), d.y());
+            if (r <= sheet.label.radiusMm - m + toleranceMm && r >= sheet.label.holeMm + m - toleranceMm &&
+                content.adjusted(-toleranceMm, -toleranceMm, toleranceMm, toleranceMm).contains(mm))
+                return true;
+        } else if (sheet.label.shape == Shape::Ellipse) {
+            const double a = sheet.label.sizeMm.width() / 2 - m + toleranceMm;
+            const double b = sheet.label.sizeMm.height() / 2 - m + toleranceMm;
+            if ((d.x() / a) * (d.x() / a) + (d.y() / b) * (d.y() / b) <= 1)
                 return true;
         } else if (content.adjusted(-toleranceMm, -toleranceMm, toleranceMm, toleranceMm).contains(mm)) {
             return true;
@@ -149,9 +162,10 @@ QString faultyCatalogueIn(const QTemporaryDir& dir)
     };
     const auto product = [](const char* part, const char* label, const char* layout) {
         return QByteArray("<Template brand=\"Acme\" part=\"") + part +
-               "\" size=\"A4\" _description=\"Tags\">" + label + layout + "</Label-" +
-               (QByteArray(label).contains("round") ? "round" : "rectangle") + "></Template>\n";
+               "\" size=\"A4\" _description=\"Tags\">" + label + layout + "</" +
+               QByteArray(label).mid(1).split(' ').front() + "></Template>\n";
     };
+    const char* disc = "<Label-cd id=\"0\" radius=\"58mm\" hole=\"20mm\">";
     const char* rect = "<Label-rectangle id=\"0\" width=\"70mm\" height=\"37mm\">";
     const char* round = "<Label-round id=\"0\" radius=\"20mm\">";
     const bool written =
@@ -183,6 +197,14 @@ QString faultyCatalogueIn(const QTemporaryDir& dir)
                   product("TWICE", rect,
                           "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>"
                           "<Layout nx=\"2\" ny=\"3\" x0=\"0\" y0=\"0\" dx=\"70mm\" dy=\"37mm\"/>") +
+                  product("DISCS", disc,
+                          "<Layout nx=\"1\" ny=\"2\" x0=\"40mm\" y0=\"10mm\" dx=\"0\" dy=\"100mm\"/>") +
+                  product("DISC", disc,
+                          "<Layout nx=\"1\" ny=\"2\" x0=\"40mm\" y0=\"10mm\" dx=\"0\" dy=\"120mm\"/>") +
+                  product("HOLE", "<Label-cd id=\"0\" radius=\"20mm\" hole=\"19mm\">",
+                          "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
+                  product("PATH", "<Label-path id=\"0\" width=\"20mm\" height=\"20mm\">",
+                          "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
                   "</Glabels-templates>\n") &&
         write("cut-templates.xml", "<Glabels-templates>\n" +
                                        product("CUT", rect, "<Layout nx=\"1\" ny=\"1\" x0=\"0\" y0=\"0\"/>") +
@@ -205,7 +227,9 @@ class TestSheets : public QObject {
     void productsAreFoundByTheirNames();
     void unknownNamesGetTheClosest();
     void searchMatchesBrandPartAndDescription();
-    void productsOfOtherShapesAreListedNotSupported();
+    void discsAndOvalsAreRead_data();
+    void discsAndOvalsAreRead();
+    void everyShapeOfTheDataSetIsSupported();
     void unreadableDataIsNamed();
     void everySupportedProductFitsItsPage();
 
@@ -215,6 +239,8 @@ class TestSheets : public QObject {
     void pdfModuleIsTheOneAskedInWholeDots();
     void labelsHoldTheSymbolAndItsQuietZonesOnly_data();
     void labelsHoldTheSymbolAndItsQuietZonesOnly();
+    void discAndOvalSymbolsTakeTheLargestArea_data();
+    void discAndOvalSymbolsTakeTheLargestArea();
     void fitting_data();
     void fitting();
     void badItemsLeaveTheirLabelEmptyOrAreSkipped_data();
@@ -235,6 +261,8 @@ class TestSheets : public QObject {
     void unwritableTargetIsFoundBeforeDrawing();
     void deviceMarginsLeaveLabelsInPlace();
     void previewShowsOutlinesAtThePrintersSizes();
+    void previewOutlinesFollowTheLabel_data();
+    void previewOutlinesFollowTheLabel();
 
     void customSheets_data();
     void customSheets();
@@ -356,16 +384,73 @@ void TestSheets::searchMatchesBrandPartAndDescription()
     QCOMPARE(catalogue().search(QString()).size(), catalogue().products().size());
 }
 
-void TestSheets::productsOfOtherShapesAreListedNotSupported()
+void TestSheets::discsAndOvalsAreRead_data()
 {
-    int cds = 0;
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QSizeF>("size"); // mm
+    QTest::addColumn<double>("radius");
+    QTest::addColumn<double>("hole");
+    QTest::addColumn<int>("labels");
+    QTest::addColumn<QString>("sizeText");
+    QTest::newRow("CD, in inches") << "Avery 5931-Disc" << int(Shape::Cd) << QSizeF(117.475, 117.475)
+                                   << 58.7375 << 20.6375 << 2 << "117.475 mm CD";
+    QTest::newRow("CD, equivalent") << "Avery 8692-Disc" << int(Shape::Cd) << QSizeF(117.475, 117.475)
+                                    << 58.7375 << 20.6375 << 2 << "117.475 mm CD";
+    // Three discs staggered on A4: their squares overlap, the discs do not.
+    QTest::newRow("CDs staggered") << "DataBecker 0562" << int(Shape::Cd) << QSizeF(116, 116) << 58.0
+                                   << 20.6375 << 3 << "116 mm CD";
+    QTest::newRow("business-card CD, cut to its width")
+        << "Online Labels OL5575" << int(Shape::Cd) << QSizeF(58.9788, 77.7621) << 38.88105 << 8.4963 << 0
+        << "77.762 mm CD cut to 58.979 x 77.762 mm";
+    QTest::newRow("CD, in points") << "Neato HandiCD-R" << int(Shape::Cd) << QSizeF(60.325, 76.2) << 38.1
+                                   << 20.4611 << 0 << "76.2 mm CD cut to 60.325 x 76.2 mm";
+    QTest::newRow("oval") << "Online Labels OL2684" << int(Shape::Ellipse) << QSizeF(63.5, 38.1) << 0.0 << 0.0
+                          << 18 << "63.5 x 38.1 mm oval";
+}
+
+void TestSheets::discsAndOvalsAreRead()
+{
+    QFETCH(QString, product);
+    QFETCH(int, shape);
+    QFETCH(QSizeF, size);
+    QFETCH(double, radius);
+    QFETCH(double, hole);
+    QFETCH(int, labels);
+    QFETCH(QString, sizeText);
+    const Product* found = catalogue().find(product);
+    QVERIFY(found);
+    QVERIFY2(found->supported(), qPrintable(found->unsupported));
+    const LabelShape& label = found->sheet.label;
+    QCOMPARE(int(label.shape), shape);
+    QVERIFY2(std::abs(label.sizeMm.width() - size.width()) < 0.001 &&
+                 std::abs(label.sizeMm.height() - size.height()) < 0.001,
+             qPrintable(QStringLiteral("%1 x %2").arg(label.sizeMm.width()).arg(label.sizeMm.height())));
+    QVERIFY(std::abs(label.radiusMm - radius) < 0.001);
+    QVERIFY(std::abs(label.holeMm - hole) < 0.001);
+    if (labels > 0)
+        QCOMPARE(found->sheet.labelsPerPage(), labels);
+    QCOMPARE(found->sheet.labelSizeText(), sizeText);
+    QVERIFY(productLine(*found).contains(sizeText));
+}
+
+void TestSheets::everyShapeOfTheDataSetIsSupported()
+{
+    // The data set's shapes are all printed on; what is refused is refused
+    // for a fault of its figures, said in words.
+    QStringList refused;
+    for (const Product& product : catalogue().products())
+        if (product.unsupported.contains(QLatin1String("labels are not supported")))
+            refused << product.name() + QLatin1String(": ") + product.unsupported;
+    QVERIFY2(refused.isEmpty(), qPrintable(refused.join(u'\n')));
+    int discs = 0, ovals = 0;
     for (const Product& product : catalogue().products()) {
-        if (!product.unsupported.contains(QLatin1String("CD labels")))
+        if (!product.supported())
             continue;
-        ++cds;
-        QVERIFY(productLine(product).contains(QLatin1String("not supported")));
+        discs += product.sheet.label.shape == Shape::Cd;
+        ovals += product.sheet.label.shape == Shape::Ellipse;
     }
-    QVERIFY(cds > 10);
+    QVERIFY2(discs > 100 && ovals > 20, qPrintable(QStringLiteral("%1 CD, %2 oval").arg(discs).arg(ovals)));
 }
 
 void TestSheets::unreadableDataIsNamed()
@@ -482,6 +567,9 @@ void TestSheets::everyLabelHoldsItsLineInOrder_data()
     QTest::newRow("Avery 3274.3, round, from label 2") << "Avery 3274.3" << 2 << 2 << false;
     QTest::newRow("Avery 5160, EAN-13, from label 30") << "Avery 5160" << 30 << 2 << true;
     QTest::newRow("Avery L7161, whose labels overlap by its figures") << "Avery L7161" << 1 << 1 << false;
+    QTest::newRow("Avery 5931-Disc, CD, from label 2") << "Avery 5931-Disc" << 2 << 1 << false;
+    QTest::newRow("Avery 8692-Disc, a CD's equivalent, EAN-13") << "Avery 8692-Disc" << 1 << 1 << true;
+    QTest::newRow("Online Labels OL2684, oval") << "Online Labels OL2684" << 1 << 3 << false;
 }
 
 void TestSheets::everyLabelHoldsItsLineInOrder()
@@ -749,6 +837,82 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
         // The human-readable text stays whole: EAN's leading digit left of the bars.
         if (textLeftOfBars)
             QVERIFY2(bars.front() - left >= 3 * narrowest, qPrintable(where));
+    }
+}
+
+void TestSheets::discAndOvalSymbolsTakeTheLargestArea_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<bool>("ean"); // EAN-13, else Code 128
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<double>("leastModuleMm");
+    // The band above a 5931's hole is 105.6 mm wide where it meets the
+    // hole's margin; beside the hole it is 35 mm wide. Code 128 "CD-7" with
+    // its quiet zones is 99 modules, its text and caption under the bars:
+    // above the hole it takes more than 0.6 mm a module, beside it less
+    // than 0.36 mm.
+    QTest::newRow("CD, Code 128") << "Avery 5931-Disc" << false << "CD-7" << 0.6;
+    QTest::newRow("CD, EAN-13") << "Avery 5931-Disc" << true << "501234567890" << 0.6;
+    // Cut to 59 mm and with a small hole, the band is the cut's width: 56 mm.
+    QTest::newRow("business-card CD") << "Online Labels OL5575" << false << "CD-7" << 0.4;
+    // 63.5 x 38.1 mm: the oval's middle is 60.5 mm wide inside its margin;
+    // the rectangle of the oval's own shape inscribed in it, 42.8 mm.
+    QTest::newRow("oval, Code 128") << "Online Labels OL2684" << false << "CD-7" << 0.48;
+}
+
+void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
+{
+    QFETCH(QString, product);
+    QFETCH(bool, ean);
+    QFETCH(QString, data);
+    QFETCH(double, leastModuleMm);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    Drawer drawer;
+    const output::SymbolResult symbol =
+        output::drawSymbol(drawer.surfaces, ean ? output::Symbology::Ean13 : output::Symbology::Code128, data,
+                           linear::Options{});
+    QVERIFY(symbol.ok());
+    LayoutOptions options;
+    options.captionFont = captionFont({});
+    const LabelShape& label = sheet.label;
+    const double m = label.marginMm;
+    constexpr double dot = 25.4 / 600; // where whole dots may move the symbol
+    for (const int spot : {0, sheet.labelsPerPage() - 1}) {
+        const ShapedSymbol shaped = shapeSymbol(sheet, spot, symbol, {data}, options, 600);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        QVERIFY2(shaped.fit.ok(), qPrintable(where + u' ' + shaped.fit.error));
+        QCOMPARE(shaped.quarterTurns, 0);
+        QVERIFY2(shaped.fit.moduleMm >= leastModuleMm,
+                 qPrintable(QStringLiteral("%1: a module of %2 mm").arg(where).arg(shaped.fit.moduleMm)));
+        // The symbol, its quiet zones and caption, each corner kept the margin from the edge.
+        const QRectF block = shaped.fit.symbolMm.united(shaped.fit.captionMm);
+        const QPointF centre = sheet.labelRect(spot).center();
+        QVERIFY2(std::abs(block.center().x() - centre.x()) <= dot, qPrintable(where));
+        for (const QPointF corner :
+             {block.topLeft(), block.topRight(), block.bottomLeft(), block.bottomRight()}) {
+            const QPointF d = corner - centre;
+            const QString at =
+                QStringLiteral("%1: a corner at %2, %3 mm from the centre").arg(where).arg(d.x()).arg(d.y());
+            if (label.shape == Shape::Cd) {
+                QVERIFY2(std::hypot(d.x(), d.y()) <= label.radiusMm - m + dot, qPrintable(at));
+                QVERIFY2(std::abs(d.x()) <= label.sizeMm.width() / 2 - m + dot, qPrintable(at));
+                continue;
+            }
+            const double a = label.sizeMm.width() / 2, b = label.sizeMm.height() / 2;
+            double nearest = a;
+            for (int i = 0; i < 3600; ++i) {
+                const double t = i * 2 * M_PI / 3600;
+                nearest = std::min(nearest, std::hypot(a * std::cos(t) - d.x(), b * std::sin(t) - d.y()));
+            }
+            QVERIFY2((d.x() / a) * (d.x() / a) + (d.y() / b) * (d.y() / b) < 1 && nearest >= m - dot,
+                     qPrintable(at));
+        }
+        // On a CD, above the hole and its margin.
+        if (label.shape == Shape::Cd)
+            QVERIFY2(block.bottom() <= centre.y() - label.holeMm - m + dot,
+                     qPrintable(QStringLiteral("%1: %2 mm below the hole's margin")
+                                    .arg(where)
+                                    .arg(block.bottom() - (centre.y() - label.holeMm - m))));
     }
 }
 
@@ -1379,6 +1543,58 @@ void TestSheets::previewShowsOutlinesAtThePrintersSizes()
              qPrintable(QStringLiteral("%1 / %2").arg(previewMm).arg(printedMm)));
 }
 
+void TestSheets::previewOutlinesFollowTheLabel_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::newRow("CD") << "Avery 5931-Disc";
+    QTest::newRow("CD cut to a card") << "Online Labels OL5575";
+    QTest::newRow("oval") << "Online Labels OL2684";
+}
+
+void TestSheets::previewOutlinesFollowTheLabel()
+{
+    QFETCH(QString, product);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf({QStringLiteral("PREVIEW")}), {}, {}, drawer.drawer());
+    constexpr double dpi = 100;
+    constexpr double pxPerMm = dpi / 25.4;
+    QImage page(int(sheet.pageMm.width() * pxPerMm), int(sheet.pageMm.height() * pxPerMm),
+                QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PaintOptions options;
+    options.outlines = true;
+    QCOMPARE(paintPage(painter, layout, 0, dpi, dpi, options).labels, 1);
+    painter.end();
+    // The second label is empty: what is drawn there is its outline alone.
+    const QRectF label = sheet.labelRect(1);
+    const QPointF c = label.center();
+    const auto inkNear = [&](QPointF mm) {
+        const QPoint at = (mm * pxPerMm).toPoint();
+        for (int y = at.y() - 2; y <= at.y() + 2; ++y)
+            for (int x = at.x() - 2; x <= at.x() + 2; ++x)
+                if (page.pixel(x, y) != qRgb(255, 255, 255))
+                    return true;
+        return false;
+    };
+    const LabelShape& shape = sheet.label;
+    const bool cut = shape.shape == Shape::Cd && label.width() < 2 * shape.radiusMm;
+    // The edge where it crosses the label's middle, across and down.
+    QVERIFY(inkNear({label.left(), c.y()}));
+    QVERIFY(inkNear({c.x(), cut ? c.y() - shape.radiusMm : label.top()}));
+    // Not the label's rectangle: its corners stay blank.
+    QVERIFY(!inkNear(label.topLeft()));
+    QVERIFY(!inkNear(label.bottomRight()));
+    if (shape.shape == Shape::Cd) {
+        // The hole's edge, and nothing between it and the disc's.
+        QVERIFY(inkNear({c.x(), c.y() - shape.holeMm}));
+        QVERIFY(inkNear({c.x() + shape.holeMm, c.y()}));
+        QVERIFY(!inkNear({c.x(), c.y() - (shape.holeMm + shape.radiusMm) / 2}));
+        QVERIFY(!inkNear(c));
+    }
+}
+
 void TestSheets::customSheets_data()
 {
     QTest::addColumn<QString>("spec");
@@ -1764,6 +1980,10 @@ void TestSheets::faultyProductsAreNotSupported_data()
     QTest::newRow("round labels overlapping") << "CIRCLES" << "labels 1 and 2 overlap" << 0;
     QTest::newRow("65536 x 65536 labels") << "HUGE" << "more than 10000 labels a sheet" << 0;
     QTest::newRow("negative margin") << "NEGATIVE" << "margin is negative" << 0;
+    QTest::newRow("CDs") << "DISC" << "" << 2;
+    QTest::newRow("CDs overlapping") << "DISCS" << "labels 1 and 2 overlap" << 0;
+    QTest::newRow("a CD all hole") << "HOLE" << "hole and margin leave no room" << 0;
+    QTest::newRow("a shape the program does not know") << "PATH" << "path labels are not supported" << 0;
 }
 
 void TestSheets::faultyProductsAreNotSupported()
