@@ -5,6 +5,8 @@
 
 #include "draw/Recording.h"
 #include "draw/Shape.h"
+#include "formats/Plan.h"
+#include "jobs/Choice.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/Labels.h"
 #include "sheets/Sheet.h"
@@ -57,6 +59,10 @@ struct LayoutOptions {
     // Degrees clockwise; -1: turned a quarter on a tall label where that
     // gives a larger module.
     int rotation = -1;
+    // Whether the symbols libzint draws have bars that take a height (a
+    // stacked symbol's each row): their pictures do not say so, and a matrix
+    // code's columns of modules look like bars. The window's own are bars.
+    output::BarHeight libraryBars = output::BarHeight::None;
 };
 
 // The part of the picture a label shows: the rows that hold ink, and across,
@@ -66,16 +72,19 @@ struct LayoutOptions {
 // margins would only make the symbol smaller. The blank is as wide on either
 // side of the ink, so that the symbol is centred on its label as printed; it
 // may reach past the picture, where the paper is as blank as its margin.
+// A picture drawn with its quiet zones all round (libzint's) keeps them
+// above and below as well: a matrix code needs them on all four sides.
 struct Band {
-    QRect ink;     // in surface pixels
-    int quiet = 0; // blank columns to keep on either side of it
-    QRect drawn() const { return ink.adjusted(-quiet, 0, quiet, 0); }
+    QRect ink;         // in surface pixels
+    int quiet = 0;     // blank columns to keep on either side of it
+    int quietRows = 0; // blank rows to keep above and below it
+    QRect drawn() const { return ink.adjusted(-quiet, -quietRows, quiet, quietRows); }
 };
 Band symbolBand(const output::SymbolResult& symbol);
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
-inline constexpr double kSmallestReadableModuleMm = 0.19;
+inline constexpr double kSmallestReadableModuleMm = output::kLeastReadableModuleMm;
 
 struct Slot {
     int page = 0;  // 0-based
@@ -141,15 +150,17 @@ struct Fit {
 // of the font under it into a label: centred in the label's margin, each
 // module the largest whole number of dots at `dpi` that fits, or `askedMm`
 // in whole dots at `dpi` (an error when the symbol does not fit at it).
-// `quiet` modules of blank on either side of the ink stay on the label,
-// though they may lie in its margin: the margin keeps ink from the label's
-// edge, and a quiet zone holds none.
+// `quiet` modules of blank on either side of the ink, and `quietRows` above
+// and below it, stay on the label, though they may lie in its margin: the
+// margin keeps ink from the label's edge, and a quiet zone holds none. A
+// caption goes below the lower quiet zone.
 //
 // Up to `flexibleRows` of the symbol's rows (its bars' height beyond the
 // least they keep) may be dropped so that the module can grow: a short label
 // takes shorter bars, not a smaller module. `mostMm` caps the module chosen.
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0);
+              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0,
+              int quietRows = 0);
 
 // A symbol as it goes on a label: its recording with the bars shortened as
 // the fit asks, the part of it the label shows, and the fit. The sheet's

@@ -1033,7 +1033,8 @@ void TestSheets::askedShapeWinsOnLabels()
     int bottom = label.height() - 1;
     while (bottom > top && testing::darkColumns(label, bottom).empty())
         --bottom;
-    const std::vector<int> across = testing::darkColumns(label, (top + bottom) / 2);
+    // A quarter down: through the bars, clear of the gap above their text.
+    const std::vector<int> across = testing::darkColumns(label, top + (bottom - top) / 4);
     QVERIFY(!across.empty());
     const int column = across.front(); // the start character's first bar
     int from = top;
