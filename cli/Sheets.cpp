@@ -141,6 +141,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
     layoutOptions.barHeightMm = s.file.shape.barHeightMm;
+    layoutOptions.libraryBars = output::barHeightOf(symbology, library);
     layoutOptions.rotation = s.sheet.rotation;
     layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);

@@ -266,6 +266,8 @@ class TestCli : public QObject {
     void symbologyNoDecoderReads();
     void noLabelLeavesOutALibrarySymbolsText();
     void sheetTakesALibrarySymbology();
+    void sheetBarsTakeTheHeightAsked_data();
+    void sheetBarsTakeTheHeightAsked();
     void sheetKeepsEachLineOnItsLabel_data();
     void sheetKeepsEachLineOnItsLabel();
     void sheetOfAFaultyProductIsRefused();
@@ -785,6 +787,9 @@ void TestCli::refusals_data()
     QTest::newRow("custom sheet of a page too large")
         << args("-d 1 -o x.pdf --custom-sheet page=1e9x1e9,label=70x37,grid=1x1") << 2
         << "--custom-sheet: The page is larger than 5000 mm each way";
+    QTest::newRow("sheet: a height for a matrix symbol")
+        << sheet("Avery 5160", "-t qr -d 1 -o x.pdf --height 5") << 2
+        << "--height does not apply to QR Code: a matrix symbol has no bars";
     QTest::newRow("sheet: header column missing")
         << sheet("Avery 5160", "--batch - --csv --header --column sku -o x.pdf") << 1
         << "The column \"sku\" is chosen by name, but the input has no header row";
@@ -2463,6 +2468,56 @@ void TestCli::sheetTakesALibrarySymbology()
     QCOMPARE(bad.status, 1);
     QVERIFY2(bad.err.contains(QLatin1String("The check digit is 4, not 0")), qPrintable(bad.err));
     QVERIFY(!filesIn(dir.path()).contains(QStringLiteral("bad.pdf")));
+}
+
+void TestCli::sheetBarsTakeTheHeightAsked_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("barsMm"); // the first bar's length: each row's height together
+    // libzint's own heights (21.8 and 16.9 mm here) were kept whatever --height said.
+    QTest::newRow("GS1-128") << "gs1-128"
+                             << "[01]09501101530003"
+                             << "]C10109501101530003" << int(ZXing::BarcodeFormat::Code128) << 6.0;
+    QTest::newRow("Code 93") << "code93"
+                             << "HELLO93"
+                             << "HELLO93" << int(ZXing::BarcodeFormat::Code93) << 6.0;
+    // A stacked symbol's rows each take the height: two rows and the bar between them.
+    QTest::newRow("Code 16K, two rows") << "code16k"
+                                        << "HELLO16K"
+                                        << "HELLO16K" << int(ZXing::BarcodeFormat::None) << 12.0;
+}
+
+void TestCli::sheetBarsTakeTheHeightAsked()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, data);
+    QFETCH(QString, reading);
+    QFETCH(int, format);
+    QFETCH(double, barsMm);
+    QTemporaryDir dir;
+    // One label of 60 x 30 mm, 10 mm from the page's corner.
+    const Run run =
+        runProgram({"-t", type, "-d", data, "--custom-sheet", "page=A4,label=60x30,grid=1x1,first=10x10",
+                    "--height", "6", "-o", "bars.pdf"},
+                   dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    constexpr double mmPerPixel = 25.4 / 300;
+    const QImage page = rasterise(dir.filePath(QStringLiteral("bars.pdf")), mmPerPixel);
+    QVERIFY(!page.isNull());
+    const QImage label =
+        page.copy(QRectF(10 / mmPerPixel, 10 / mmPerPixel, 60 / mmPerPixel, 30 / mmPerPixel).toRect());
+    // No decoder here reads Code 16K.
+    if (format != int(ZXing::BarcodeFormat::None))
+        QCOMPARE(scan(label, ZXing::BarcodeFormat(format)), reading);
+    // The start character's first bar, from its top to its foot.
+    const QRect ink = darkBounds(label);
+    QVERIFY(!ink.isEmpty());
+    const auto [top, foot] = testing::darkRows(label, ink.left());
+    const double measured = (foot - top + 1) * mmPerPixel;
+    QVERIFY2(std::abs(measured - barsMm) <= 0.3, qPrintable(QString::number(measured)));
 }
 
 namespace {
