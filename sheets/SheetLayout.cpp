@@ -36,6 +36,16 @@ QString mm(double value, int decimals = 2)
     return QString::number(value, 'f', decimals);
 }
 
+// The small module's warning of a single symbol, said of a label: after the
+// label's name, as a sheet's other notes are.
+QString smallModuleNote(double moduleMm, std::initializer_list<std::pair<output::Remedy, bool>> remedies)
+{
+    QString text = output::smallModuleWarning(moduleMm, remedies);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 } // namespace
 
 namespace {
@@ -283,10 +293,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         fit.moduleMm = largestDots * dot;
     }
     if (fit.moduleMm < kSmallestReadableModuleMm - 1e-9)
-        fit.warning =
-            QStringLiteral("the symbol fits only at a module of %1 mm, below the %2 mm that scanners "
-                           "read reliably; choose a larger label or shorter data")
-                .arg(mm(fit.moduleMm, 3), mm(kSmallestReadableModuleMm));
+        fit.warning = smallModuleNote(
+            fit.moduleMm, {{output::Remedy::LargerLabel, true}, {output::Remedy::ShorterData, true}});
 
     // The bars as tall as the label leaves room for at this module, up to their own height.
     double shownRows = h;
@@ -569,26 +577,22 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResul
     const auto larger = [&](const ShapedSymbol& other) {
         return other.fit.ok() && other.fit.dotsPerModule > chosen.fit.dotsPerModule;
     };
-    QStringList helps;
+    bool shorterBars = false;
     if (options.barHeightMm > 0) {
         LayoutOptions free = options;
         free.barHeightMm = 0;
-        if (larger(choose(free, 0)))
-            helps << QStringLiteral("shorter bars");
+        shorterBars = larger(choose(free, 0));
     }
+    bool quarterTurn = false;
     if (sheet.label.shape != Shape::Round) {
         LayoutOptions other = options;
         other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
-        if (larger(choose(other, 0)))
-            helps << QStringLiteral("a quarter turn");
+        quarterTurn = larger(choose(other, 0));
     }
-    helps << QStringLiteral("a larger label or shorter data");
-    const QString tail = helps.size() == 1 ? helps.front()
-                                           : helps.mid(0, helps.size() - 1).join(QStringLiteral(", ")) +
-                                                 QStringLiteral(" or ") + helps.back();
-    const qsizetype cut = chosen.fit.warning.indexOf(QStringLiteral("; choose "));
-    if (cut >= 0)
-        chosen.fit.warning = chosen.fit.warning.left(cut) + QStringLiteral("; choose ") + tail;
+    chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{output::Remedy::ShorterBars, shorterBars},
+                                                               {output::Remedy::QuarterTurn, quarterTurn},
+                                                               {output::Remedy::LargerLabel, true},
+                                                               {output::Remedy::ShorterData, true}});
     return chosen;
 }
 

@@ -1066,15 +1066,15 @@ void TestSheets::smallModuleWarningSaysWhatHelps_data()
     // 8 mm bars leave a 12.7 mm label little room for the module.
     QTest::newRow("bars asked too tall")
         << "Avery 5167"
-        << "SKU-00001" << 8.0 << -1 << "choose shorter bars or a larger label or shorter data";
+        << "SKU-00001" << 8.0 << -1 << "; a shorter bar, a larger label or shorter data would help.";
     // Upright asked on a tall label: turned, the symbol would be larger.
     QTest::newRow("upright on a tall label")
         << "page=A4,label=12x40,grid=1x1,margin=1.5"
-        << "A1" << 0.0 << 0 << "choose a quarter turn or a larger label or shorter data";
+        << "A1" << 0.0 << 0 << "; a quarter turn, a larger label or shorter data would help.";
     // The bars already as short as they go, the label wide: only the label or data help.
     QTest::newRow("long data") << "Avery 5167"
                                << "SKU-00000000000000000001" << 0.0 << -1
-                               << "choose a larger label or shorter data";
+                               << "reliably; a larger label or shorter data would help.";
 }
 
 void TestSheets::smallModuleWarningSaysWhatHelps()
@@ -2040,7 +2040,7 @@ void TestSheets::everyLabelANoteIsSaidOfIsCounted()
     QCOMPARE(said.size(), 1);
     QVERIFY2(
         said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
-                                              "symbol fits only at a module of")),
+                                              "module is 0.")),
         qPrintable(said.front()));
 }
 
