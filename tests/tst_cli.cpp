@@ -833,6 +833,16 @@ void TestCli::moduleRoundingIsSaid_data()
                          << "";
     QTest::newRow("PDF") << "--module-mm 0.01 -o x.pdf"
                          << "";
+    // A sheet is printed in whole dots of --dpi: said once, not for each of its 30 labels.
+    QTest::newRow("sheet, 15% narrower")
+        << "--sheet Avery_5160 --copies 30 --module-mm 0.3 --dpi 200 -o x.pdf"
+        << "a module 0.3 mm wide at 200 dpi: 2 pixels per module, so a module "
+           "0.254 mm wide.";
+    QTest::newRow("sheet, whole dots")
+        << "--sheet Avery_5160 --copies 30 --module-mm 0.254 --dpi 200 -o x.pdf"
+        << "";
+    QTest::newRow("sheet, no module asked") << "--sheet Avery_5160 --dpi 150 -o x.pdf"
+                                            << "";
 }
 
 void TestCli::moduleRoundingIsSaid()
@@ -852,6 +862,7 @@ void TestCli::moduleRoundingIsSaid()
     else
         QVERIFY2(run.err.contains(QLatin1String("barcode-generator: warning: ")) && run.err.contains(warning),
                  qPrintable(run.err));
+    QVERIFY2(run.err.count(QLatin1String("per module")) <= 1, qPrintable(run.err));
 }
 
 void TestCli::standardStreamsThatFail_data()
