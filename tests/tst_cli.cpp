@@ -2593,10 +2593,12 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2 --bad-lines skip"
         << QStringList{"1", "3", "5", ""} << "Line 4 has no data in column 2; it is skipped.";
     // A symbol too wide for its label at the module asked for is a bad line too.
+    // (Its line centred under the bars, no longer reaching past their end, it fits at 0.143 mm.)
     QTest::newRow("too wide at the module asked, label left empty")
         << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3"
         << QStringList{"A", "", "B", ""}
-        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.128 mm at most; its "
+        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.143 mm at "
+           "most; its "
            "label is left empty.";
     QTest::newRow("too wide at the module asked, skipped")
         << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3 --bad-lines skip"

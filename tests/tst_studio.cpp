@@ -830,6 +830,7 @@ void TestStudio::printLabelsBarHeightIsTheSymbologys()
     QVERIFY(dialog);
     QCOMPARE(dialog->barHeight->isEnabled(), bars);
     QVERIFY(dialog->selectProduct(QStringLiteral("Avery 5160")));
+    dialog->copies->setValue(1);
     dialog->barHeight->setValue(6);
     const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("bars.pdf"));
     w.platform->chosenFile = pdf;
