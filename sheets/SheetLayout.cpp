@@ -369,9 +369,12 @@ namespace {
 // line (EAN's digits sit between its guard bars).
 struct CentredLine {
     std::shared_ptr<const draw::Recording> recording;
+    QImage pixels;   // the picture as moved, as the surface would hold it
     int lowered = 0; // rows the line moved down
 };
-CentredLine centredLine(const draw::Recording& recording, const draw::BarRows& bars)
+// `pixels` are the surface's, grey: what lies under the bars is the line
+// alone, measured there rather than drawn again for every label.
+CentredLine centredLine(const draw::Recording& recording, const QImage& pixels, const draw::BarRows& bars)
 {
     if (bars.empty())
         return {};
@@ -380,18 +383,13 @@ CentredLine centredLine(const draw::Recording& recording, const draw::BarRows& b
     const auto text = std::find_if(list.begin(), list.end(), isText);
     if (text == list.end() || std::count_if(list.begin(), list.end(), isText) != 1)
         return {};
-    // The text's own ink, drawn alone.
-    draw::Recording alone;
-    alone.size = recording.size;
-    alone.ops.texts = recording.ops.texts;
-    alone.ops.fonts = recording.ops.fonts;
-    alone.ops.list = {*text};
-    const QImage image = rendered(alone);
+    const int width = std::min(pixels.width(), recording.size.width());
+    const int height = std::min(pixels.height(), recording.size.height());
     // Its extent, smoothing and all; its rows as a printer shows them.
-    int left = image.width(), right = -1, top = -1, bottom = -1, darkTop = -1, darkBottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
+    int left = width, right = -1, top = -1, bottom = -1, darkTop = -1, darkBottom = -1;
+    for (int y = bars.bottom + 1; y < height; ++y) {
+        const uchar* row = pixels.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
             if (row[x] == 255)
                 continue;
             left = std::min(left, x);
@@ -404,8 +402,7 @@ CentredLine centredLine(const draw::Recording& recording, const draw::BarRows& b
             }
         }
     }
-    // Only a line under the bars: not one beside or over them.
-    if (darkTop < 0 || top < (bars.top + bars.bottom) / 2)
+    if (darkTop < 0)
         return {};
     // An eighth of the text's height clear of the bars: seen as apart, and
     // little of a short label's height taken from the bars.
@@ -413,14 +410,21 @@ CentredLine centredLine(const draw::Recording& recording, const draw::BarRows& b
     const int dy = std::max(0, bars.bottom + 1 + gap - darkTop);
     // Centred in whole pixels, and kept on the picture where it is wider than the bars.
     int dx = int(std::floor((bars.left + bars.right + 1 - left - right - 1) / 2.0 + 0.5));
-    dx = std::clamp(dx, -left, std::max(-left, recording.size.width() - 1 - right));
+    dx = std::clamp(dx, -left, std::max(-left, width - 1 - right));
     if (dx == 0 && dy == 0)
         return {};
     auto moved = std::make_shared<draw::Recording>(recording);
     auto& op = std::get<draw::Ops::Text>(moved->ops.list[size_t(text - list.begin())]);
     op.topLeft += QPoint(dx, dy);
     moved->size.setHeight(std::max(recording.size.height(), bottom + dy + 1));
-    return {std::move(moved), dy};
+    // The bars as they were, the line's rows moved with it.
+    QImage shown(moved->size, QImage::Format_Grayscale8);
+    shown.fill(255);
+    for (int y = 0; y <= std::min(bars.bottom, height - 1); ++y)
+        std::copy_n(pixels.constScanLine(y), width, shown.scanLine(y));
+    for (int y = top; y <= bottom; ++y)
+        std::copy_n(pixels.constScanLine(y) + left, right - left + 1, shown.scanLine(y + dy) + left + dx);
+    return {std::move(moved), std::move(shown), dy};
 }
 
 // The symbol fitted upright to label `spot` of `frame`.
@@ -430,15 +434,22 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
 {
     const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
     std::shared_ptr<const draw::Recording> drawn = symbol.surface->recording();
-    Band band = symbolBand(symbol);
+    QImage pixels = symbol.surface->pixels();
+    if (pixels.format() != QImage::Format_Grayscale8)
+        pixels = pixels.convertToFormat(QImage::Format_Grayscale8);
+    QSize size = output::surfaceSize(*symbol.surface);
+    // Where the line moves to, the bars stay.
+    const draw::BarRows bars = draw::barRows(*drawn);
     int lowered = 0;
     if (linear) {
-        if (CentredLine centred = centredLine(*drawn, draw::barRows(*drawn)); centred.recording) {
+        if (CentredLine centred = centredLine(*drawn, pixels, bars); centred.recording) {
             drawn = std::move(centred.recording);
+            pixels = std::move(centred.pixels);
+            size = drawn->size;
             lowered = centred.lowered;
-            band = bandOf(rendered(*drawn), drawn->size, symbol.quietLeft, symbol.quietRight);
         }
     }
+    const Band band = bandOf(pixels, size, symbol.quietLeft, symbol.quietRight);
     ShapedSymbol shaped{drawn, band, {}};
     const QRect ink = shaped.band.ink;
     const QFont& font = options.captionFont;
@@ -449,7 +460,6 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
         return fitSymbol(frame, spot, modules, captionLines, font, moduleMm, dpi, quiet, flexible, most,
                          quietRows);
     };
-    const draw::BarRows bars = draw::barRows(*shaped.recording);
     // Only the bar codes the window draws, which say their quiet zones, are
     // known to be bars and text alone: a matrix code's columns are no bars.
     // Of libzint's, the ones the options say have bars take a height asked
