@@ -163,8 +163,9 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
               int quietRows = 0);
 
 // A symbol as it goes on a label: its recording with the bars shortened as
-// the fit asks, the part of it the label shows, and the fit. The sheet's
-// pages and the read-back replay this same recording.
+// the fit asks (and the window's human-readable line centred under them),
+// the part of it the label shows, and the fit. The sheet's pages and the
+// read-back replay this same recording, the read-back turned as printed.
 // A turned symbol is fitted upright to `frameMm`, the label turned back, and
 // painted turned by `quarterTurns` clockwise about the label's centre.
 struct ShapedSymbol {
@@ -173,7 +174,7 @@ struct ShapedSymbol {
     Fit fit;               // in the frame's millimetres
     int quarterTurns = 0;  // clockwise
     QRectF frameMm;        // the label, upright for the symbol
-    draw::Reshape reshape; // the original drawn again as the label shows it, turned
+    draw::Reshape reshape; // the bars' rows as shortened, and the turn
 };
 ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
