@@ -3,6 +3,7 @@
 #include "jobs/Fonts.h"
 
 #include "cli/Messages.h"
+#include "formats/Plan.h"
 #include "sheets/Catalogue.h"
 #include "sheets/SheetWriter.h"
 
@@ -95,6 +96,21 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
         return kUsage;
     }
 
+    // A printer prints whole dots: the module asked is printed as the nearest
+    // whole number of them, said as a single symbol's file says it.
+    if (s.sheet.moduleMm > 0) {
+        output::ExportSettings dots;
+        dots.format = output::Format::Png;
+        dots.moduleMm = s.sheet.moduleMm;
+        dots.dpi = s.file.dpi;
+        if (const QString rounded = output::moduleRounding(output::plan(QSize(1, 1), dots), dots.moduleMm);
+            !rounded.isEmpty())
+            say(QStringLiteral("warning: a module %1 mm wide at %2 dpi: %3")
+                    .arg(QString::number(dots.moduleMm, 'g', 4))
+                    .arg(dots.dpi)
+                    .arg(rounded));
+    }
+
     // Found before any line is read or drawn, not after thousands of labels.
     if (!s.replace && output::fileIdAt(s.target)) {
         say(QStringLiteral("%1 exists (--force replaces it)").arg(s.target));
@@ -141,6 +157,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
     layoutOptions.barHeightMm = s.file.shape.barHeightMm;
+    layoutOptions.libraryBars = output::barHeightOf(symbology, library);
     layoutOptions.rotation = s.sheet.rotation;
     layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);

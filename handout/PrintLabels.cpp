@@ -379,6 +379,10 @@ QGroupBox* PrintLabelsDialog::buildPlacingBox()
     barHeight->setSpecialValueText(tr("Automatic"));
     barHeight->setToolTip(
         tr("The bars' height, without their text; Automatic shortens them on a short label"));
+    if (m_symbols.bars == output::BarHeight::None) {
+        barHeight->setEnabled(false);
+        barHeight->setToolTip(tr("A matrix symbol has no bars: its module alone sizes it"));
+    }
     rotation = new QComboBox;
     rotation->addItems({tr("Automatic"), tr("0°"), tr("90°"), tr("180°"), tr("270°")});
     rotation->setToolTip(tr("Automatic turns the symbol on a tall, narrow label where that makes it larger"));
@@ -707,7 +711,8 @@ void PrintLabelsDialog::refresh()
     sheets::LayoutOptions options;
     options.firstLabel = firstLabel->value();
     options.copies = copies->value();
-    options.barHeightMm = barHeight->value();
+    options.barHeightMm = m_symbols.bars == output::BarHeight::None ? 0 : barHeight->value();
+    options.libraryBars = m_symbols.bars;
     options.rotation = rotation->currentIndex() == 0 ? -1 : (rotation->currentIndex() - 1) * 90;
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     options.captionFont = sheets::captionFont(m_symbols.labelFont);

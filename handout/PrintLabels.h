@@ -57,6 +57,9 @@ struct LabelSymbols {
     // What the labels are drawn as, with its options, in words: the dialog
     // shows it, so that data of another symbology is not a mystery.
     QString symbology;
+    // Whether its bars take a height (a stacked symbol's each row): a matrix
+    // symbol has none to set.
+    output::BarHeight bars = output::BarHeight::Bars;
 };
 
 // "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
@@ -127,7 +130,7 @@ class PrintLabelsDialog : public QDialog {
     QComboBox* caption = nullptr;        // none, the data, CSV columns
     QSpinBox* firstLabel = nullptr;
     QSpinBox* copies = nullptr;
-    QComboBox* badLines = nullptr; // leave the label empty, or skip it
+    QComboBox* badLines = nullptr;       // leave the label empty, or skip it
     QDoubleSpinBox* barHeight = nullptr; // millimetres; its minimum is "Automatic"
     QComboBox* rotation = nullptr;       // automatic, then 0, 90, 180, 270 degrees
     // The preview and what it found.

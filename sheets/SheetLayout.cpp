@@ -36,13 +36,23 @@ QString mm(double value, int decimals = 2)
     return QString::number(value, 'f', decimals);
 }
 
+// The small module's warning of a single symbol, said of a label: after the
+// label's name, as a sheet's other notes are.
+QString smallModuleNote(double moduleMm, std::initializer_list<std::pair<output::Remedy, bool>> remedies)
+{
+    QString text = output::smallModuleWarning(moduleMm, remedies);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
 } // namespace
 
-Band symbolBand(const output::SymbolResult& symbol)
+namespace {
+
+// The band of a picture of `size` whose pixels are `image`; see symbolBand().
+Band bandOf(QImage image, QSize size, int quietLeft, int quietRight)
 {
-    const draw::Surface& surface = *symbol.surface;
-    const QSize size = output::surfaceSize(surface);
-    QImage image = surface.pixels();
     if (image.format() != QImage::Format_Grayscale8)
         image = image.convertToFormat(QImage::Format_Grayscale8);
     const int width = std::min(size.width(), image.width());
@@ -71,16 +81,23 @@ Band symbolBand(const output::SymbolResult& symbol)
     }
     if (top < 0)
         return {QRect(QPoint(0, 0), size)};
-    // A picture whose own margins are its quiet zones keeps all its columns.
-    const QRect rows(0, top, size.width(), bottom - top + 1);
-    if (symbol.quietLeft < 0 || symbol.quietRight < 0)
-        return {rows};
+    const int faintLeft =
+        int(std::find(faintInColumn.begin(), faintInColumn.end(), true) - faintInColumn.begin());
+    const int faintRight =
+        width - 1 -
+        int(std::find(faintInColumn.rbegin(), faintInColumn.rend(), true) - faintInColumn.rbegin());
+    // A picture whose own margins are its quiet zones keeps them, on all
+    // four sides, as wide as the wider of each pair: the ink is centred.
+    if (quietLeft < 0 || quietRight < 0)
+        return {QRect(faintLeft, top, faintRight - faintLeft + 1, bottom - top + 1),
+                std::max(faintLeft, size.width() - 1 - faintRight),
+                std::max(top, size.height() - 1 - bottom)};
 
     // Bars run most of the symbol's height; the text beside or under them
     // (EAN's leading digit, the label) is much shorter.
     const int tallest = *std::max_element(inkedInColumn.begin(), inkedInColumn.end());
     if (tallest == 0)
-        return {rows};
+        return {QRect(0, top, size.width(), bottom - top + 1)};
     const auto inked = [](int count) { return count > 0; };
     const auto bar = [tallest](int count) { return 2 * count >= tallest; };
     const auto firstOf = [&](auto test) {
@@ -94,16 +111,18 @@ Band symbolBand(const output::SymbolResult& symbol)
     const int inkRight = lastOf(inked);
     const int barsLeft = firstOf(bar);
     const int barsRight = lastOf(bar);
-    const int faintLeft =
-        int(std::find(faintInColumn.begin(), faintInColumn.end(), true) - faintInColumn.begin());
-    const int faintRight =
-        width - 1 -
-        int(std::find(faintInColumn.rbegin(), faintInColumn.rend(), true) - faintInColumn.rbegin());
     // What the quiet zones ask beyond the ink on each side; the larger on both.
-    const int quiet =
-        std::max({0, symbol.quietLeft - (barsLeft - inkLeft), symbol.quietRight - (inkRight - barsRight),
-                  inkLeft - faintLeft, faintRight - inkRight});
+    const int quiet = std::max({0, quietLeft - (barsLeft - inkLeft), quietRight - (inkRight - barsRight),
+                                inkLeft - faintLeft, faintRight - inkRight});
     return {QRect(inkLeft, top, inkRight - inkLeft + 1, bottom - top + 1), quiet};
+}
+
+} // namespace
+
+Band symbolBand(const output::SymbolResult& symbol)
+{
+    const draw::Surface& surface = *symbol.surface;
+    return bandOf(surface.pixels(), output::surfaceSize(surface), symbol.quietLeft, symbol.quietRight);
 }
 
 QFont captionFont(const QString& family)
@@ -273,7 +292,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
 } // namespace
 
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
+              double askedMm, double dpi, int quiet, int flexibleRows, double mostMm, int quietRows)
 {
     if (sheet.label.shape == Shape::Cd || sheet.label.shape == Shape::Ellipse)
         return fitInOutline(sheet, spot, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows,
@@ -292,9 +311,10 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         sheet.label.shape == Shape::Round ? 0 : std::clamp(flexibleRows, 0, int(tallest) - 1);
     const double h = tallest - flexible;
     const double q = std::max(0, quiet);
+    const double qv = std::max(0, quietRows);
 
-    // The largest module at which a block `w` modules wide fits `area`, continuous.
-    const auto largestIn = [&](const QRectF& area, double w) {
+    // The largest module at which a block `w` x `h` modules fits `area`, continuous.
+    const auto largestIn = [&](const QRectF& area, double w, double h) {
         if (sheet.label.shape == Shape::Round) {
             // Symbol and caption as one block inside the circle:
             // (w m)^2 + (h m + c)^2 <= d^2.
@@ -306,10 +326,11 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         }
         return std::min(area.width() / w, (area.height() - captionMm) / h);
     };
-    // The ink inside the margin; with its quiet zones, on the label.
-    double largest = largestIn(content, w);
-    if (q > 0)
-        largest = std::min(largest, largestIn(sheet.labelRect(spot), w + 2 * q));
+    // The ink inside the margin; with its quiet zones, on the label. A
+    // caption comes after the lower quiet zone, and is ink itself.
+    double largest = largestIn(content, w, captionLines.isEmpty() ? h : h + 2 * qv);
+    if (q > 0 || qv > 0)
+        largest = std::min(largest, largestIn(sheet.labelRect(spot), w + 2 * q, h + 2 * qv));
     if (largest <= 0) {
         fit.error = QStringLiteral("the caption leaves no room for the symbol");
         return fit;
@@ -341,10 +362,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         fit.moduleMm = largestDots * dot;
     }
     if (fit.moduleMm < kSmallestReadableModuleMm - 1e-9)
-        fit.warning =
-            QStringLiteral("the symbol fits only at a module of %1 mm, below the %2 mm that scanners "
-                           "read reliably; choose a larger label or shorter data")
-                .arg(mm(fit.moduleMm, 3), mm(kSmallestReadableModuleMm));
+        fit.warning = smallModuleNote(
+            fit.moduleMm, {{output::Remedy::LargerLabel, true}, {output::Remedy::ShorterData, true}});
 
     // The bars as tall as the label leaves room for at this module, up to their own height.
     double shownRows = h;
@@ -353,7 +372,7 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         fit.droppedRows = std::clamp(int(tallest) - room, 0, flexible);
         shownRows = tallest - fit.droppedRows;
     }
-    const QSizeF symbol((w + 2 * q) * fit.moduleMm, shownRows * fit.moduleMm);
+    const QSizeF symbol((w + 2 * q) * fit.moduleMm, (shownRows + 2 * qv) * fit.moduleMm);
     const QPointF centre = content.center();
     double top = centre.y() - (symbol.height() + captionMm) / 2;
     double left = centre.x() - symbol.width() / 2;
@@ -378,15 +397,22 @@ namespace {
 // moved row for row with them, so its rows are found again. The faint edge
 // of smoothed text does not count: a row of it would move the symbol off
 // its label's centre by half a module.
-QRect inkRows(const draw::Recording& recording, const QRect& columns)
+QImage rendered(const draw::Recording& recording)
 {
     QImage image(recording.size, QImage::Format_Grayscale8);
     if (image.isNull())
-        return columns;
+        return image;
     image.fill(Qt::white);
     QPainter painter(&image);
     draw::replayRecording(painter, recording, QRect(QPoint(0, 0), recording.size), {});
-    painter.end();
+    return image;
+}
+
+QRect inkRows(const draw::Recording& recording, const QRect& columns)
+{
+    const QImage image = rendered(recording);
+    if (image.isNull())
+        return columns;
     int top = -1, bottom = -1;
     for (int y = 0; y < image.height(); ++y) {
         const uchar* row = image.constScanLine(y);
@@ -404,39 +430,132 @@ QRect inkRows(const draw::Recording& recording, const QRect& columns)
 
 namespace {
 
+// The window draws the human-readable line of its Code 128, Code 39, ...
+// from a point right of the bars' middle, its top on their last row: on
+// the screen as it always has, but on a printed label it looks misplaced.
+// There it is centred under the bars, a quarter of its height below them.
+// The recording with its one text moved, or nothing when it has no such
+// line (EAN's digits sit between its guard bars).
+struct CentredLine {
+    std::shared_ptr<const draw::Recording> recording;
+    QImage pixels;   // the picture as moved, as the surface would hold it
+    int lowered = 0; // rows the line moved down
+};
+// `pixels` are the surface's, grey: what lies under the bars is the line
+// alone, measured there rather than drawn again for every label.
+CentredLine centredLine(const draw::Recording& recording, const QImage& pixels, const draw::BarRows& bars)
+{
+    if (bars.empty())
+        return {};
+    const auto isText = [](const draw::Ops::Op& op) { return std::holds_alternative<draw::Ops::Text>(op); };
+    const auto& list = recording.ops.list;
+    const auto text = std::find_if(list.begin(), list.end(), isText);
+    if (text == list.end() || std::count_if(list.begin(), list.end(), isText) != 1)
+        return {};
+    const int width = std::min(pixels.width(), recording.size.width());
+    const int height = std::min(pixels.height(), recording.size.height());
+    // Its extent, smoothing and all; its rows as a printer shows them.
+    int left = width, right = -1, top = -1, bottom = -1, darkTop = -1, darkBottom = -1;
+    for (int y = bars.bottom + 1; y < height; ++y) {
+        const uchar* row = pixels.constScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == 255)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = top < 0 ? y : top;
+            bottom = y;
+            if (row[x] < 128) {
+                darkTop = darkTop < 0 ? y : darkTop;
+                darkBottom = y;
+            }
+        }
+    }
+    if (darkTop < 0)
+        return {};
+    // An eighth of the text's height clear of the bars: seen as apart, and
+    // little of a short label's height taken from the bars.
+    const int gap = std::max(1, (darkBottom - darkTop + 1 + 4) / 8);
+    const int dy = std::max(0, bars.bottom + 1 + gap - darkTop);
+    // Centred in whole pixels, and kept on the picture where it is wider than the bars.
+    int dx = int(std::floor((bars.left + bars.right + 1 - left - right - 1) / 2.0 + 0.5));
+    dx = std::clamp(dx, -left, std::max(-left, width - 1 - right));
+    if (dx == 0 && dy == 0)
+        return {};
+    auto moved = std::make_shared<draw::Recording>(recording);
+    auto& op = std::get<draw::Ops::Text>(moved->ops.list[size_t(text - list.begin())]);
+    op.topLeft += QPoint(dx, dy);
+    moved->size.setHeight(std::max(recording.size.height(), bottom + dy + 1));
+    // The bars as they were, the line's rows moved with it.
+    QImage shown(moved->size, QImage::Format_Grayscale8);
+    shown.fill(255);
+    for (int y = 0; y <= std::min(bars.bottom, height - 1); ++y)
+        std::copy_n(pixels.constScanLine(y), width, shown.scanLine(y));
+    for (int y = top; y <= bottom; ++y)
+        std::copy_n(pixels.constScanLine(y) + left, right - left + 1, shown.scanLine(y + dy) + left + dx);
+    return {std::move(moved), std::move(shown), dy};
+}
+
 // The symbol fitted upright to label `spot` of `frame`.
 ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResult& symbol,
                           const QStringList& captionLines, const LayoutOptions& options, double dpi,
                           double mostMm)
 {
-    ShapedSymbol shaped{symbol.surface->recording(), symbolBand(symbol), {}};
+    const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
+    std::shared_ptr<const draw::Recording> drawn = symbol.surface->recording();
+    QImage pixels = symbol.surface->pixels();
+    if (pixels.format() != QImage::Format_Grayscale8)
+        pixels = pixels.convertToFormat(QImage::Format_Grayscale8);
+    QSize size = output::surfaceSize(*symbol.surface);
+    // Where the line moves to, the bars stay.
+    const draw::BarRows bars = draw::barRows(*drawn);
+    int lowered = 0;
+    if (linear) {
+        if (CentredLine centred = centredLine(*drawn, pixels, bars); centred.recording) {
+            drawn = std::move(centred.recording);
+            pixels = std::move(centred.pixels);
+            size = drawn->size;
+            lowered = centred.lowered;
+        }
+    }
+    const Band band = bandOf(pixels, size, symbol.quietLeft, symbol.quietRight);
+    ShapedSymbol shaped{drawn, band, {}};
     const QRect ink = shaped.band.ink;
     const QFont& font = options.captionFont;
     const double askedMm = options.moduleMm;
     const int quiet = shaped.band.quiet;
-    const draw::BarRows bars = draw::barRows(*shaped.recording);
+    const int quietRows = shaped.band.quietRows;
+    const auto fit = [&](QSize modules, double moduleMm, int flexible = 0, double most = 0) {
+        return fitSymbol(frame, spot, modules, captionLines, font, moduleMm, dpi, quiet, flexible, most,
+                         quietRows);
+    };
     // Only the bar codes the window draws, which say their quiet zones, are
     // known to be bars and text alone: a matrix code's columns are no bars.
-    const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
-    const bool hasBars = linear && !bars.empty() && bars.top >= ink.top() && bars.bottom <= ink.bottom();
+    // Of libzint's, the ones the options say have bars take a height asked
+    // for; their own layout keeps its height otherwise.
+    const bool libraryBars = !linear && options.libraryBars != output::BarHeight::None;
+    const bool hasBars = (linear || (libraryBars && options.barHeightMm > 0)) && !bars.empty() &&
+                         bars.top >= ink.top() && bars.bottom <= ink.bottom();
+    // A stacked symbol's height asked for is each row's.
+    const int heightRows = options.libraryBars == output::BarHeight::Rows && !linear ? bars.rows : 1;
     int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.
-    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
+    // The line lowered under them was drawn over their last rows: its gap
+    // comes out of those, and a short label keeps the module it had.
+    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())) - lowered, 3 * bars.rows) : 0;
     if (hasBars && options.barHeightMm > 0) {
         // The height asked for is kept in millimetres: the module is the
         // largest at which the symbol with bars that tall fits.
         const int rest = ink.height() - bars.height();
-        const Fit bound = fitSymbol(frame, spot, QSize(ink.width(), rest + 1), captionLines, font, askedMm,
-                                    dpi, quiet, 0, mostMm);
+        const Fit bound = fit(QSize(ink.width(), rest + heightRows), askedMm, 0, mostMm);
         shaped.fit = bound;
         if (!bound.ok())
             return shaped;
         const double dot = output::kMmPerInch / dpi;
         for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
-            const int units = std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
-            shaped.fit = fitSymbol(frame, spot, QSize(ink.width(), rest + units), captionLines, font,
-                                   dots * dot, dpi, quiet);
+            const int units = heightRows * std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
+            shaped.fit = fit(QSize(ink.width(), rest + units), dots * dot);
             if (shaped.fit.ok()) {
                 barUnits = units;
                 break;
@@ -448,8 +567,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
         int flexible = 0;
         if (hasBars)
             flexible = std::max(0, bars.height() - leastBars);
-        shaped.fit =
-            fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, flexible, mostMm);
+        shaped.fit = fit(ink.size(), askedMm, flexible, mostMm);
         if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
             return shaped;
         barUnits = bars.height() - shaped.fit.droppedRows;
@@ -461,8 +579,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
     QRect shown;
     for (int attempt = 0; attempt < 3; ++attempt) {
         reshape.barUnits = barUnits;
-        shaped.recording =
-            std::make_shared<const draw::Recording>(draw::reshaped(*symbol.surface->recording(), reshape));
+        shaped.recording = std::make_shared<const draw::Recording>(draw::reshaped(*drawn, reshape));
         shown = inkRows(*shaped.recording, ink);
         const int over = shown.height() - (ink.height() - bars.height() + barUnits);
         // A height asked for is kept; bars the label shortens give up the row or two more.
@@ -473,19 +590,18 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
     if (shown.height() > ink.height() - bars.height() + barUnits + 2) {
         // Not bars the reshape can stretch alone (their text moved without
         // them): the symbol keeps its own height.
-        shaped.recording = symbol.surface->recording();
-        shaped.fit = fitSymbol(frame, spot, ink.size(), captionLines, font, askedMm, dpi, quiet, 0, mostMm);
+        shaped.recording = drawn;
+        shaped.fit = fit(ink.size(), askedMm, 0, mostMm);
         return shaped;
     }
     shaped.band.ink = shown;
     const double module = shaped.fit.moduleMm;
     const double largest = shaped.fit.largestMm;
-    shaped.fit = fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, module, dpi, quiet);
+    shaped.fit = fit(shaped.band.ink.size(), module);
     // What the symbol fits at with its bars free to shorten, for the sheet's module.
     shaped.fit.largestMm = std::max(shaped.fit.largestMm, largest);
     if (!shaped.fit.ok() && askedMm <= 0)
-        shaped.fit =
-            fitSymbol(frame, spot, shaped.band.ink.size(), captionLines, font, 0, dpi, quiet, 0, module);
+        shaped.fit = fit(shaped.band.ink.size(), 0, 0, module);
     shaped.fit.droppedRows = bars.height() - barUnits;
     shaped.reshape = reshape;
     return shaped;
@@ -540,26 +656,22 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResul
     const auto larger = [&](const ShapedSymbol& other) {
         return other.fit.ok() && other.fit.dotsPerModule > chosen.fit.dotsPerModule;
     };
-    QStringList helps;
+    bool shorterBars = false;
     if (options.barHeightMm > 0) {
         LayoutOptions free = options;
         free.barHeightMm = 0;
-        if (larger(choose(free, 0)))
-            helps << QStringLiteral("shorter bars");
+        shorterBars = larger(choose(free, 0));
     }
+    bool quarterTurn = false;
     if (sheet.label.shape != Shape::Round) {
         LayoutOptions other = options;
         other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
-        if (larger(choose(other, 0)))
-            helps << QStringLiteral("a quarter turn");
+        quarterTurn = larger(choose(other, 0));
     }
-    helps << QStringLiteral("a larger label or shorter data");
-    const QString tail = helps.size() == 1 ? helps.front()
-                                           : helps.mid(0, helps.size() - 1).join(QStringLiteral(", ")) +
-                                                 QStringLiteral(" or ") + helps.back();
-    const qsizetype cut = chosen.fit.warning.indexOf(QStringLiteral("; choose "));
-    if (cut >= 0)
-        chosen.fit.warning = chosen.fit.warning.left(cut) + QStringLiteral("; choose ") + tail;
+    chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{output::Remedy::ShorterBars, shorterBars},
+                                                               {output::Remedy::QuarterTurn, quarterTurn},
+                                                               {output::Remedy::LargerLabel, true},
+                                                               {output::Remedy::ShorterData, true}});
     return chosen;
 }
 

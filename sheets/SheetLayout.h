@@ -5,6 +5,8 @@
 
 #include "draw/Recording.h"
 #include "draw/Shape.h"
+#include "formats/Plan.h"
+#include "jobs/Choice.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/Labels.h"
 #include "sheets/Sheet.h"
@@ -57,6 +59,10 @@ struct LayoutOptions {
     // Degrees clockwise; -1: turned a quarter on a tall label where that
     // gives a larger module.
     int rotation = -1;
+    // Whether the symbols libzint draws have bars that take a height (a
+    // stacked symbol's each row): their pictures do not say so, and a matrix
+    // code's columns of modules look like bars. The window's own are bars.
+    output::BarHeight libraryBars = output::BarHeight::None;
 };
 
 // The part of the picture a label shows: the rows that hold ink, and across,
@@ -66,16 +72,19 @@ struct LayoutOptions {
 // margins would only make the symbol smaller. The blank is as wide on either
 // side of the ink, so that the symbol is centred on its label as printed; it
 // may reach past the picture, where the paper is as blank as its margin.
+// A picture drawn with its quiet zones all round (libzint's) keeps them
+// above and below as well: a matrix code needs them on all four sides.
 struct Band {
-    QRect ink;     // in surface pixels
-    int quiet = 0; // blank columns to keep on either side of it
-    QRect drawn() const { return ink.adjusted(-quiet, 0, quiet, 0); }
+    QRect ink;         // in surface pixels
+    int quiet = 0;     // blank columns to keep on either side of it
+    int quietRows = 0; // blank rows to keep above and below it
+    QRect drawn() const { return ink.adjusted(-quiet, -quietRows, quiet, quietRows); }
 };
 Band symbolBand(const output::SymbolResult& symbol);
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
-inline constexpr double kSmallestReadableModuleMm = 0.19;
+inline constexpr double kSmallestReadableModuleMm = output::kLeastReadableModuleMm;
 
 struct Slot {
     int page = 0;  // 0-based
@@ -141,9 +150,10 @@ struct Fit {
 // of the font under it into a label: centred in the label's margin, each
 // module the largest whole number of dots at `dpi` that fits, or `askedMm`
 // in whole dots at `dpi` (an error when the symbol does not fit at it).
-// `quiet` modules of blank on either side of the ink stay on the label,
-// though they may lie in its margin: the margin keeps ink from the label's
-// edge, and a quiet zone holds none.
+// `quiet` modules of blank on either side of the ink, and `quietRows` above
+// and below it, stay on the label, though they may lie in its margin: the
+// margin keeps ink from the label's edge, and a quiet zone holds none. A
+// caption goes below the lower quiet zone.
 //
 // Up to `flexibleRows` of the symbol's rows (its bars' height beyond the
 // least they keep) may be dropped so that the module can grow: a short label
@@ -152,11 +162,13 @@ struct Fit {
 // largest rectangle of their shape that keeps the margin from the label's
 // edge and hole (Sheet::placeBlock).
 Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines, const QFont& font,
-              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0);
+              double askedMm, double dpi, int quiet = 0, int flexibleRows = 0, double mostMm = 0,
+              int quietRows = 0);
 
 // A symbol as it goes on a label: its recording with the bars shortened as
-// the fit asks, the part of it the label shows, and the fit. The sheet's
-// pages and the read-back replay this same recording.
+// the fit asks (and the window's human-readable line centred under them),
+// the part of it the label shows, and the fit. The sheet's pages and the
+// read-back replay this same recording, the read-back turned as printed.
 // A turned symbol is fitted upright to `frameMm`, the label turned back, and
 // painted turned by `quarterTurns` clockwise about the label's centre.
 struct ShapedSymbol {
@@ -165,7 +177,7 @@ struct ShapedSymbol {
     Fit fit;               // in the frame's millimetres
     int quarterTurns = 0;  // clockwise
     QRectF frameMm;        // the label, upright for the symbol
-    draw::Reshape reshape; // the original drawn again as the label shows it, turned
+    draw::Reshape reshape; // the bars' rows as shortened, and the turn
 };
 ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,

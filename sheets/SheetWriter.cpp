@@ -336,8 +336,10 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                 pending.clear();
                 // The label as printed, turned: the read-back sees what the page shows.
                 if (shaped.quarterTurns != 0) {
-                    recording = std::make_shared<const draw::Recording>(
-                        draw::reshaped(*symbol.surface->recording(), shaped.reshape));
+                    draw::Reshape turn;
+                    turn.quarterTurns = shaped.quarterTurns;
+                    recording =
+                        std::make_shared<const draw::Recording>(draw::reshaped(*shaped.recording, turn));
                     checkBand = turnedRect(band, shaped.recording->size, shaped.quarterTurns);
                 } else {
                     recording = shaped.recording;

@@ -843,6 +843,7 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
         symbols.currentData = data->toPlainText();
     symbols.labelFont = surfaces->picSymbol().Font().family();
     symbols.symbology = labelSymbologyText(*kind, chosen);
+    symbols.bars = output::barHeightOf({}, {.kind = kind});
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

@@ -270,6 +270,8 @@ class TestCli : public QObject {
     void sheetTakesALibrarySymbology();
     void sheetOnDiscsAndOvals_data();
     void sheetOnDiscsAndOvals();
+    void sheetBarsTakeTheHeightAsked_data();
+    void sheetBarsTakeTheHeightAsked();
     void sheetKeepsEachLineOnItsLabel_data();
     void sheetKeepsEachLineOnItsLabel();
     void sheetOfAFaultyProductIsRefused();
@@ -791,6 +793,9 @@ void TestCli::refusals_data()
     QTest::newRow("custom sheet of a page too large")
         << args("-d 1 -o x.pdf --custom-sheet page=1e9x1e9,label=70x37,grid=1x1") << 2
         << "--custom-sheet: The page is larger than 5000 mm each way";
+    QTest::newRow("sheet: a height for a matrix symbol")
+        << sheet("Avery 5160", "-t qr -d 1 -o x.pdf --height 5") << 2
+        << "--height does not apply to QR Code: a matrix symbol has no bars";
     QTest::newRow("sheet: header column missing")
         << sheet("Avery 5160", "--batch - --csv --header --column sku -o x.pdf") << 1
         << "The column \"sku\" is chosen by name, but the input has no header row";
@@ -834,6 +839,16 @@ void TestCli::moduleRoundingIsSaid_data()
                          << "";
     QTest::newRow("PDF") << "--module-mm 0.01 -o x.pdf"
                          << "";
+    // A sheet is printed in whole dots of --dpi: said once, not for each of its 30 labels.
+    QTest::newRow("sheet, 15% narrower")
+        << "--sheet Avery_5160 --copies 30 --module-mm 0.3 --dpi 200 -o x.pdf"
+        << "a module 0.3 mm wide at 200 dpi: 2 pixels per module, so a module "
+           "0.254 mm wide.";
+    QTest::newRow("sheet, whole dots")
+        << "--sheet Avery_5160 --copies 30 --module-mm 0.254 --dpi 200 -o x.pdf"
+        << "";
+    QTest::newRow("sheet, no module asked") << "--sheet Avery_5160 --dpi 150 -o x.pdf"
+                                            << "";
 }
 
 void TestCli::moduleRoundingIsSaid()
@@ -853,6 +868,7 @@ void TestCli::moduleRoundingIsSaid()
     else
         QVERIFY2(run.err.contains(QLatin1String("barcode-generator: warning: ")) && run.err.contains(warning),
                  qPrintable(run.err));
+    QVERIFY2(run.err.count(QLatin1String("per module")) <= 1, qPrintable(run.err));
 }
 
 void TestCli::standardStreamsThatFail_data()
@@ -2622,6 +2638,56 @@ void TestCli::sheetOnDiscsAndOvals()
     QCOMPARE(read, expected);
 }
 
+void TestCli::sheetBarsTakeTheHeightAsked_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("reading");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("barsMm"); // the first bar's length: each row's height together
+    // libzint's own heights (21.8 and 16.9 mm here) were kept whatever --height said.
+    QTest::newRow("GS1-128") << "gs1-128"
+                             << "[01]09501101530003"
+                             << "]C10109501101530003" << int(ZXing::BarcodeFormat::Code128) << 6.0;
+    QTest::newRow("Code 93") << "code93"
+                             << "HELLO93"
+                             << "HELLO93" << int(ZXing::BarcodeFormat::Code93) << 6.0;
+    // A stacked symbol's rows each take the height: two rows and the bar between them.
+    QTest::newRow("Code 16K, two rows") << "code16k"
+                                        << "HELLO16K"
+                                        << "HELLO16K" << int(ZXing::BarcodeFormat::None) << 12.0;
+}
+
+void TestCli::sheetBarsTakeTheHeightAsked()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, data);
+    QFETCH(QString, reading);
+    QFETCH(int, format);
+    QFETCH(double, barsMm);
+    QTemporaryDir dir;
+    // One label of 60 x 30 mm, 10 mm from the page's corner.
+    const Run run =
+        runProgram({"-t", type, "-d", data, "--custom-sheet", "page=A4,label=60x30,grid=1x1,first=10x10",
+                    "--height", "6", "-o", "bars.pdf"},
+                   dir.path());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    constexpr double mmPerPixel = 25.4 / 300;
+    const QImage page = rasterise(dir.filePath(QStringLiteral("bars.pdf")), mmPerPixel);
+    QVERIFY(!page.isNull());
+    const QImage label =
+        page.copy(QRectF(10 / mmPerPixel, 10 / mmPerPixel, 60 / mmPerPixel, 30 / mmPerPixel).toRect());
+    // No decoder here reads Code 16K.
+    if (format != int(ZXing::BarcodeFormat::None))
+        QCOMPARE(scan(label, ZXing::BarcodeFormat(format)), reading);
+    // The start character's first bar, from its top to its foot.
+    const QRect ink = darkBounds(label);
+    QVERIFY(!ink.isEmpty());
+    const auto [top, foot] = testing::darkRows(label, ink.left());
+    const double measured = (foot - top + 1) * mmPerPixel;
+    QVERIFY2(std::abs(measured - barsMm) <= 0.3, qPrintable(QString::number(measured)));
+}
+
 namespace {
 
 // Avery-like labels of 60 x 30 mm, 3 across and 4 down, easy to cut out of the page.
@@ -2685,10 +2751,11 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2 --bad-lines skip"
         << QStringList{"1", "3", "5", ""} << "Line 4 has no data in column 2; it is skipped.";
     // A symbol too wide for its label at the module asked for is a bad line too.
+    // (Its line centred under the bars, no longer reaching past their end, it fits at 0.143 mm.)
     QTest::newRow("too wide at the module asked, label left empty")
         << QByteArray("A\nTHIS-LINE-IS-MUCH-TOO-LONG-FOR-IT\nB\n") << "--module-mm 0.3"
         << QStringList{"A", "", "B", ""}
-        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.128 mm at "
+        << "Line 2: the symbol does not fit on the label at a module of 0.339 mm; it fits at 0.143 mm at "
            "most; its "
            "label is left empty.";
     QTest::newRow("too wide at the module asked, skipped")

@@ -10,6 +10,7 @@
 #include "sheets/Catalogue.h"
 #include "sheets/SheetWriter.h"
 #include "verify/ExportCheck.h"
+#include "zint/Symbols.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -255,6 +256,10 @@ class TestSheets : public QObject {
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
+    void humanReadableLineIsCentredUnderTheBars_data();
+    void humanReadableLineIsCentredUnderTheBars();
+    void matrixSymbolsKeepTheirQuietZonesOnTheLabel_data();
+    void matrixSymbolsKeepTheirQuietZonesOnTheLabel();
     void pdfIsWholeOrAbsent();
     void cancelledSheetLeavesNoFile();
     void unwritableTargetIsFoundBeforeDrawing_data();
@@ -924,30 +929,37 @@ void TestSheets::fitting_data()
     QTest::addColumn<double>("moduleMm"); // 0: does not fit
     QTest::addColumn<bool>("warned");
     QTest::addColumn<int>("quiet"); // blank modules either side of the ink
+    QTest::addColumn<int>("quietRows"); // and above and below it
     // 300 dpi: a dot is 0.0847 mm. Labels 50 x 20 mm, margin 1: 48 x 18 mm inside.
     const QString label = QStringLiteral("page=A4,label=50x20,grid=1x1,margin=1");
     QTest::newRow("largest whole dots, height bound")
-        << label << QSize(100, 40) << 0.0 << 5 * 25.4 / 300 << false << 0;
+        << label << QSize(100, 40) << 0.0 << 5 * 25.4 / 300 << false << 0 << 0;
     QTest::newRow("largest whole dots, width bound")
-        << label << QSize(300, 10) << 0.0 << 1 * 25.4 / 300 << true << 0;
+        << label << QSize(300, 10) << 0.0 << 1 * 25.4 / 300 << true << 0 << 0;
     QTest::newRow("asked, rounded down to dots")
-        << label << QSize(100, 40) << 0.25 << 3 * 25.4 / 300 << false << 0;
+        << label << QSize(100, 40) << 0.25 << 3 * 25.4 / 300 << false << 0 << 0;
     QTest::newRow("asked, rounded up to dots")
-        << label << QSize(100, 40) << 0.22 << 3 * 25.4 / 300 << false << 0;
+        << label << QSize(100, 40) << 0.22 << 3 * 25.4 / 300 << false << 0 << 0;
     // The module asked for is kept or the label stays empty: never a smaller symbol than measured for.
-    QTest::newRow("asked too large") << label << QSize(100, 40) << 1.0 << 0.0 << false << 0;
-    QTest::newRow("not even one dot") << label << QSize(1000, 10) << 0.0 << 0.0 << true << 0;
+    QTest::newRow("asked too large") << label << QSize(100, 40) << 1.0 << 0.0 << false << 0 << 0;
+    QTest::newRow("not even one dot") << label << QSize(1000, 10) << 0.0 << 0.0 << true << 0 << 0;
     // A round label of 40 mm, margin 2: a circle of 36 mm. A square symbol's
     // diagonal is the circle's: 36 / sqrt(2) = 25.46 mm for 50 modules.
     QTest::newRow("round: the corners stay in the circle")
         << QStringLiteral("page=A4,label=40,grid=1x1,margin=2") << QSize(50, 50) << 0.0 << 6 * 25.4 / 300
-        << false << 0;
+        << false << 0 << 0;
     // 44 x 14 mm inside a margin of 3. The ink fits its 44 mm at 5 dots a
     // module, but its quiet zones must stay on the 50 mm label: 4 dots. They
     // may lie in the margin, else it would be 3.
     QTest::newRow("quiet zones on the label, in its margin")
         << QStringLiteral("page=A4,label=50x20,grid=1x1,margin=3") << QSize(100, 10) << 0.0 << 4 * 25.4 / 300
-        << false << 20;
+        << false << 20 << 0;
+    // No margin: a QR Code's four modules above and below stay on the label
+    // too. 20 mm for 21 + 8 modules: 8 dots; without them it was 11, its ink
+    // on the label's edges.
+    QTest::newRow("quiet zones above and below on the label")
+        << QStringLiteral("page=A4,label=50x20,grid=1x1,margin=0") << QSize(21, 21) << 0.0 << 8 * 25.4 / 300
+        << false << 4 << 4;
 }
 
 void TestSheets::fitting()
@@ -958,9 +970,10 @@ void TestSheets::fitting()
     QFETCH(double, moduleMm);
     QFETCH(bool, warned);
     QFETCH(int, quiet);
+    QFETCH(int, quietRows);
     const SheetResult made = makeSheet(*parseCustomSheet(spec).custom);
     QVERIFY2(made.ok(), qPrintable(made.error));
-    const Fit fit = fitSymbol(made.sheet, 0, modules, {}, QFont(), asked, 300, quiet);
+    const Fit fit = fitSymbol(made.sheet, 0, modules, {}, QFont(), asked, 300, quiet, 0, 0, quietRows);
     if (moduleMm == 0) {
         QVERIFY(!fit.ok());
         QVERIFY(fit.error.contains(QLatin1String("does not fit")));
@@ -975,9 +988,11 @@ void TestSheets::fitting()
         QVERIFY(std::hypot(corner.x(), corner.y()) <= content.width() / 2 + 0.1);
     } else {
         const double quietMm = quiet * fit.moduleMm;
+        const double quietRowsMm = quietRows * fit.moduleMm;
         QVERIFY(made.sheet.labelRect(0).adjusted(-0.1, -0.1, 0.1, 0.1).contains(fit.symbolMm));
-        QVERIFY(
-            content.adjusted(-0.1, -0.1, 0.1, 0.1).contains(fit.symbolMm.adjusted(quietMm, 0, -quietMm, 0)));
+        QCOMPARE(fit.symbolMm.height(), (modules.height() + 2 * quietRows) * fit.moduleMm);
+        QVERIFY(content.adjusted(-0.1, -0.1, 0.1, 0.1)
+                    .contains(fit.symbolMm.adjusted(quietMm, quietRowsMm, -quietMm, -quietRowsMm)));
     }
     // Centred in the margin, to a dot.
     QVERIFY(std::abs(fit.symbolMm.center().x() - content.center().x()) < 0.1);
@@ -1197,7 +1212,8 @@ void TestSheets::askedShapeWinsOnLabels()
     int bottom = label.height() - 1;
     while (bottom > top && testing::darkColumns(label, bottom).empty())
         --bottom;
-    const std::vector<int> across = testing::darkColumns(label, (top + bottom) / 2);
+    // A quarter down: through the bars, clear of the gap above their text.
+    const std::vector<int> across = testing::darkColumns(label, top + (bottom - top) / 4);
     QVERIFY(!across.empty());
     const int column = across.front(); // the start character's first bar
     int from = top;
@@ -1224,15 +1240,15 @@ void TestSheets::smallModuleWarningSaysWhatHelps_data()
     // 8 mm bars leave a 12.7 mm label little room for the module.
     QTest::newRow("bars asked too tall")
         << "Avery 5167"
-        << "SKU-00001" << 8.0 << -1 << "choose shorter bars or a larger label or shorter data";
+        << "SKU-00001" << 8.0 << -1 << "; a shorter bar, a larger label or shorter data would help.";
     // Upright asked on a tall label: turned, the symbol would be larger.
     QTest::newRow("upright on a tall label")
         << "page=A4,label=12x40,grid=1x1,margin=1.5"
-        << "A1" << 0.0 << 0 << "choose a quarter turn or a larger label or shorter data";
+        << "A1" << 0.0 << 0 << "; a quarter turn, a larger label or shorter data would help.";
     // The bars already as short as they go, the label wide: only the label or data help.
     QTest::newRow("long data") << "Avery 5167"
                                << "SKU-00000000000000000001" << 0.0 << -1
-                               << "choose a larger label or shorter data";
+                               << "reliably; a larger label or shorter data would help.";
 }
 
 void TestSheets::smallModuleWarningSaysWhatHelps()
@@ -1367,6 +1383,214 @@ void TestSheets::captionsGoUnderTheSymbol()
     QVERIFY(lowest / 10.0 <= sheet.label.sizeMm.height() - marginMm + 0.2);
     const auto stray = strayInk(pages[0], sheet, 10, 0.2);
     QVERIFY(!stray);
+}
+
+void TestSheets::humanReadableLineIsCentredUnderTheBars_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<double>("barHeightMm");
+    QTest::addColumn<int>("rotation");
+    // The window sets its line from a point right of the bars' middle, its
+    // top on their last row: on a label it sat 16 modules right and touched them.
+    QTest::newRow("Code 128") << "Avery 5160" << int(output::Symbology::Code128) << "SKU-00001"
+                              << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
+    QTest::newRow("Code 39") << "Avery L7160" << int(output::Symbology::Code39) << "ASSET-417"
+                             << int(ZXing::BarcodeFormat::Code39) << 0.0 << -1;
+    // Bars shortened to the label's height: the gap is kept.
+    QTest::newRow("Code 128, short labels") << "Avery 5167" << int(output::Symbology::Code128) << "SKU-00001"
+                                            << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
+    QTest::newRow("Code 39, bars asked, turned over")
+        << "Avery 5160" << int(output::Symbology::Code39) << "BIN-42" << int(ZXing::BarcodeFormat::Code39)
+        << 7.0 << 180;
+}
+
+void TestSheets::humanReadableLineIsCentredUnderTheBars()
+{
+    QFETCH(QString, product);
+    QFETCH(int, symbology);
+    QFETCH(QString, data);
+    QFETCH(int, format);
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    Drawer drawer;
+    const auto kind = output::Symbology(symbology);
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return output::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+    };
+    const QString reading = draw(data).reading;
+    LayoutOptions options;
+    options.copies = sheet.labelsPerPage();
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(sheet, itemsOf({data}), {}, options, draw);
+    PaintOptions paint;
+    paint.readBack = verify::lineCheck(kind, true);
+    const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
+    QVERIFY(pdf.result.unread.empty());
+
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    constexpr int dpi = 600;
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QImageReader::setAllocationLimit(limit);
+    QCOMPARE(int(pages.size()), 1);
+    for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+        QImage label =
+            pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm)).convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat(format), 1)) + u' ' +
+                     where,
+                 reading + u' ' + where);
+        if (rotation > 0)
+            label = label.transformed(QTransform().rotate(360 - rotation));
+        // The bars from the first inked row down; their span and narrowest bar a little below it.
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 2);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        int module = label.width();
+        for (size_t b = 0, run = 1; b < bars.size(); ++b, ++run)
+            if (b + 1 == bars.size() || bars[b + 1] != bars[b] + 1) {
+                module = std::min(module, int(run));
+                run = 0;
+            }
+        const int foot = testing::darkRows(label, bars.front()).second;
+        // Under the first bar's foot: blank rows, then the line.
+        int textTop = foot + 1;
+        while (textTop < label.height() && testing::darkColumns(label, textTop).empty())
+            ++textTop;
+        QVERIFY2(textTop < label.height(), qPrintable(where));
+        int textLeft = label.width(), textRight = -1;
+        for (int y = textTop; y < label.height(); ++y)
+            if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty()) {
+                textLeft = std::min(textLeft, dark.front());
+                textRight = std::max(textRight, dark.back());
+            }
+        const int gap = textTop - foot - 1;
+        const double off = (textLeft + textRight - bars.front() - bars.back()) / 2.0;
+        QVERIFY2(
+            gap >= module && std::abs(off) <= module,
+            qPrintable(QStringLiteral("%1: %2 pixels below the bars, %3 off their middle; a module is %4")
+                           .arg(where)
+                           .arg(gap)
+                           .arg(off)
+                           .arg(module)));
+    }
+    // The lowered line stays inside the labels' margins.
+    const auto stray = strayInk(pages[0], sheet, pxPerMm, 0.1);
+    QVERIFY2(!stray,
+             qPrintable(stray ? QStringLiteral("%1, %2 mm").arg(stray->x()).arg(stray->y()) : QString()));
+}
+
+void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("quiet"); // modules blank on every side, as the symbology asks
+    QTest::addColumn<int>("dpi");   // fitted for and read back at
+    // Labels with no margin, wider than tall: the symbol's height decides
+    // its module, and its ink ran from the label's top edge to its foot.
+    const QString bare = QStringLiteral("page=A4,label=40x15,grid=2x4,margin=0");
+    QTest::newRow("QR Code, no margin") << bare << "qr" << int(ZXing::BarcodeFormat::QRCode) << 4 << 600;
+    QTest::newRow("Data Matrix, no margin")
+        << bare << "datamatrix" << int(ZXing::BarcodeFormat::DataMatrix) << 1 << 600;
+    // Mini labels of 17.8 x 10 mm, read as a 200 dpi printer prints them.
+    QTest::newRow("QR Code, Avery L4730") << "Avery L4730"
+                                          << "qr" << int(ZXing::BarcodeFormat::QRCode) << 4 << 200;
+}
+
+void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, kind);
+    QFETCH(int, format);
+    QFETCH(int, quiet);
+    QFETCH(int, dpi);
+    const SheetResult made = product.startsWith(QLatin1String("page="))
+                                 ? makeSheet(*parseCustomSheet(product).custom)
+                                 : SheetResult{catalogue().find(product)->sheet, {}};
+    QVERIFY2(made.ok(), qPrintable(made.error));
+    const Sheet& sheet = made.sheet;
+    const zintsym::Kind* library = zintsym::kindNamed(kind);
+    QVERIFY(library);
+    Drawer drawer;
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return output::drawSymbol(drawer.surfaces, *library, datum, zintsym::Options{});
+    };
+    const QStringList lines = numbered(QStringLiteral("ITEM-0"), sheet.labelsPerPage());
+    QStringList readings;
+    for (const QString& line : lines)
+        readings << draw(line).reading;
+    LayoutOptions options;
+    options.dpi = dpi;
+    const SheetLayout layout(sheet, itemsOf(lines), {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    PaintOptions paint;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(*library);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
+    QVERIFY(pdf.result.unread.empty());
+
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QImageReader::setAllocationLimit(limit);
+    QCOMPARE(int(pages.size()), 1);
+    int read = 0;
+    for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+        // The label as cut: what lies beyond its edge is another label's.
+        const QRect rect = toPixels(sheet.labelRect(spot), pxPerMm);
+        const QImage label = pages[0].copy(rect).convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        if (QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat(format), 1)) == readings[spot])
+            ++read;
+        int left = label.width(), right = -1, top = label.height(), bottom = -1;
+        int module = label.width();
+        for (int y = 0; y < label.height(); ++y) {
+            const std::vector<int> dark = testing::darkColumns(label, y);
+            if (dark.empty())
+                continue;
+            left = std::min(left, dark.front());
+            right = std::max(right, dark.back());
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            for (size_t i = 0, run = 1; i < dark.size(); ++i, ++run)
+                if (i + 1 == dark.size() || dark[i + 1] != dark[i] + 1) {
+                    module = std::min(module, int(run));
+                    run = 0;
+                }
+        }
+        QVERIFY2(right >= 0, qPrintable(where));
+        // A pixel of the label's edge may be the next label's, cut at a fraction.
+        const int least = quiet * module - 1;
+        QVERIFY2(std::min({left, top, label.width() - 1 - right, label.height() - 1 - bottom}) >= least,
+                 qPrintable(QStringLiteral("%1: blank of %2, %3, %4 and %5 pixels left, top, right and foot; "
+                                           "%6 modules of %7 pixels asked")
+                                .arg(where)
+                                .arg(left)
+                                .arg(top)
+                                .arg(label.width() - 1 - right)
+                                .arg(label.height() - 1 - bottom)
+                                .arg(quiet)
+                                .arg(module)));
+    }
+    QCOMPARE(read, sheet.labelsPerPage());
+    // The ink itself inside each label's margin.
+    const auto stray = strayInk(pages[0], sheet, pxPerMm, 0.1);
+    QVERIFY2(!stray,
+             qPrintable(stray ? QStringLiteral("%1, %2 mm").arg(stray->x()).arg(stray->y()) : QString()));
 }
 
 void TestSheets::pdfIsWholeOrAbsent()
@@ -2046,7 +2270,7 @@ void TestSheets::everyLabelANoteIsSaidOfIsCounted()
     QCOMPARE(said.size(), 1);
     QVERIFY2(
         said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 69 other labels: the "
-                                              "symbol fits only at a module of")),
+                                              "module is 0.")),
         qPrintable(said.front()));
 }
 

@@ -8,6 +8,7 @@
 #include "handout/ExportDialog.h"
 #include "handout/PrintLabels.h"
 #include "handout/ScanMark.h"
+#include "sheets/Catalogue.h"
 #include "studio/StudioWindow.h"
 #include "studio/SymbolView.h"
 #include "zint/OptionTable.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -130,6 +132,8 @@ class TestStudio : public QObject {
     void printAndCopyServeTheSymbol();
     void batchExportDrawsTheChosenSymbology();
     void printLabelsDrawsTheChosenSymbology();
+    void printLabelsBarHeightIsTheSymbologys_data();
+    void printLabelsBarHeightIsTheSymbologys();
     void zoomEnlargesByWholePixels();
     void typingIntoALargeQrCodeStaysWithinAFrame();
 
@@ -866,6 +870,66 @@ void TestStudio::printLabelsDrawsTheChosenSymbology()
     for (const testing::Message& m : w.platform->messages)
         QVERIFY2(m.icon != QMessageBox::Warning, qPrintable(m.text));
     dialog->close();
+}
+
+void TestStudio::printLabelsBarHeightIsTheSymbologys_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<bool>("bars"); // the bar height box applies
+    // Its bars stood at libzint's 17 mm whatever the box said.
+    QTest::newRow("Code 93") << "code93"
+                             << "HELLO93" << true;
+    QTest::newRow("QR Code") << "qr"
+                             << "HELLO QR" << false;
+}
+
+void TestStudio::printLabelsBarHeightIsTheSymbologys()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, data);
+    QFETCH(bool, bars);
+    Window w(m_folder.path());
+    StudioWindow* s = openStudio(w);
+    QVERIFY(s);
+    QVERIFY(s->choose(kind));
+    retype(s, data);
+    PrintLabelsDialog* dialog = s->File_PrintLabels();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->barHeight->isEnabled(), bars);
+    QVERIFY(dialog->selectProduct(QStringLiteral("Avery 5160")));
+    dialog->copies->setValue(1);
+    dialog->barHeight->setValue(6);
+    const QString pdf = QDir(m_folder.path()).filePath(QStringLiteral("bars.pdf"));
+    w.platform->chosenFile = pdf;
+    dialog->saveAsPdf();
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(dialog->notes->toPlainText()));
+    QVERIFY2(dialog->notes->toPlainText().contains(QStringLiteral("Scan check: all 1 label read back")),
+             qPrintable(dialog->notes->toPlainText()));
+    dialog->close();
+    if (!bars)
+        return;
+    QTemporaryDir dir;
+    const QString stem = dir.filePath(QStringLiteral("page"));
+    QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                               {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                QStringLiteral("-singlefile"), pdf, stem}),
+             0);
+    constexpr double mmPerPixel = 25.4 / 300;
+    const QImage page(stem + QStringLiteral(".pgm"));
+    const QRectF labelMm = sheets::Catalogue::load().find(QStringLiteral("Avery 5160"))->sheet.labelRect(0);
+    const QImage label =
+        page.copy(QRectF(labelMm.topLeft() / mmPerPixel, labelMm.size() / mmPerPixel).toRect())
+            .convertToFormat(QImage::Format_RGB32);
+    // The start character's first bar, from its top to its foot.
+    int first = label.width();
+    for (int y = 0; y < label.height(); ++y)
+        if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty())
+            first = std::min(first, dark.front());
+    QVERIFY(first < label.width());
+    const auto [top, foot] = testing::darkRows(label, first);
+    const double measured = (foot - top + 1) * mmPerPixel;
+    QVERIFY2(std::abs(measured - 6) <= 0.3, qPrintable(QString::number(measured)));
 }
 
 void TestStudio::zoomEnlargesByWholePixels()
