@@ -129,6 +129,17 @@ ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRo
                 Columns columns = {});
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings);
 
+// A decoder finds modules of a single dot unreliably: a vector file, which
+// has no dots of its own, is read back from a picture of at least this many
+// dots a module.
+inline constexpr int kReadBackDotsPerModule = 2;
+
+// The settings of the picture a file is read back from: a pixel format's own;
+// for a vector file a PNG at `settings.dpi`, or at the least resolution above
+// it that draws each module kReadBackDotsPerModule dots wide, so that a good
+// file is not doubted for the read-back's coarse picture of it.
+ExportSettings readBackSettings(const draw::Surface& surface, const ExportSettings& settings);
+
 // "3 pixels per module, so a module 0.254 mm wide.": what a pixel format's plan
 // makes of the module width, as the Export dialog shows it.
 QString pixelsPerModuleText(const ExportPlan& plan);
