@@ -218,6 +218,8 @@ class TestCli : public QObject {
     void batchFromStandardInput();
     void invalidUtf8IsRefused_data();
     void invalidUtf8IsRefused();
+    void byteOrderMarkIsData_data();
+    void byteOrderMarkIsData();
     void batchIsTheSameForAnyNumberOfWorkers();
     void batchExistingFilesFailWithoutForce();
     void batchReportsAFolderItCannotMake();
@@ -1111,6 +1113,56 @@ void TestCli::invalidUtf8IsRefused()
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), status);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(), err);
+    QCOMPARE(filesIn(dir.path()), files);
+}
+
+// A byte-order mark (U+FEFF) is a character of the data wherever it is given,
+// as it is in a line of a batch or a sheet after the first: the symbology
+// takes it or refuses it, and a message shows it. Only the mark a file or
+// standard input begins with is its encoding's, and dropped.
+void TestCli::byteOrderMarkIsData_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // what standard error holds
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("-d, Code 128") << R"sh("$0" -t code128 -d "$(printf '\357\273\277HELLO')" -o x.png)sh"
+                                  << QByteArray() << 1 << "Invalid Character(s)" << QStringList();
+    QTest::newRow("-d, Code 39 names it")
+        << R"sh("$0" -t code39 -d "$(printf '\357\273\277HELLO')" -o x.png)sh" << QByteArray() << 1
+        << "\\ufeff is Invalid" << QStringList();
+    QTest::newRow("--data=, QR Code keeps it")
+        << R"sh("$0" -t qr "--data=$(printf '\357\273\277HELLO')" -o x.png)sh" << QByteArray() << 0
+        << "where the data is \"\\ufeffHELLO\"" << QStringList{"x.png"};
+    QTest::newRow("-d on a sheet")
+        << R"sh("$0" -t code128 -d "$(printf '\357\273\277HELLO')" --sheet 'Avery 5160' -o x.pdf)sh"
+        << QByteArray() << 1 << "The data: Invalid Character(s)" << QStringList();
+    QTest::newRow("batch: the input's own mark, then one of a line")
+        << R"sh("$0" -t code128 --batch - -o '{n}.png')sh"
+        << QByteArray("\xEF\xBB\xBFHELLO\n\xEF\xBB\xBFWORLD\n") << 1 << "line 2: Invalid Character(s)"
+        << QStringList{"1.png"};
+}
+
+void TestCli::byteOrderMarkIsData()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setProcessEnvironment(testing::withoutDisplay());
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(PROGRAM_PATH)});
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(120000));
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == status, qPrintable(said));
+    QVERIFY2(said.contains(err), qPrintable(said));
     QCOMPARE(filesIn(dir.path()), files);
 }
 
