@@ -234,8 +234,11 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     // The background fills the whole-point page, past the media box as well.
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
-    // The page's foot is the media box's: the symbol sits on it.
-    painter.translate(0, (points.height() - exact.height()) / kPointsPerInch * kPdfDotsPerInch);
+    // The page's foot is the media box's: the symbol sits on it, lowered by
+    // whole dots, as bars between pixels are set on the writer's dots: a
+    // fraction of a dot would round their edges otherwise than upright pages
+    // do, by a dot. At most half a dot (0.01 mm) of its edge is left beyond the box.
+    painter.translate(0, std::round((points.height() - exact.height()) / kPointsPerInch * kPdfDotsPerInch));
     const double dotsPerModule = plan.moduleMm / kMmPerInch * kPdfDotsPerInch;
     if (reshapes(plan)) {
         const double dotsPerUnit = dotsPerModule / plan.reshape.unitsPerPixel;
