@@ -39,7 +39,9 @@ inline constexpr int kMaxDpi = 9600;
 struct Shape {
     double barHeightMm = 0; // the bars, without their text; 0 keeps the drawing's
     int rotation = 0;       // degrees clockwise: 0, 90, 180 or 270
-    double widthMm = 0;  // the whole picture at most this wide, at the largest module; 0: the module decides
+    // The whole picture at most this wide, at the largest module: its own
+    // width, along its modules, before the rotation turns it. 0: the module decides.
+    double widthMm = 0;
     bool perRow = false; // a stacked symbol: the height is each row's
     // The blank the symbol's standard asks beside its bars, in modules, when
     // the picture's margins are not it: an overall width is then the ink and
