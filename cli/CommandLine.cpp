@@ -182,7 +182,7 @@ int act(const ClosedStreams& closed, int argc, char** argv)
         printError(QStringLiteral("barcode-generator: %1").arg(warning));
     if (parsed.refusal)
         return refuse(*parsed.refusal);
-    const Settings& settings = parsed.settings;
+    Settings settings = parsed.settings;
     // Data that is not UTF-8 would be encoded as other text than was given.
     if (settings.data.contains(QChar(QChar::ReplacementCharacter)))
         if (const std::optional<QByteArray> bytes = dataBytes(argc, argv, settings.data)) {
@@ -191,6 +191,13 @@ int act(const ClosedStreams& closed, int argc, char** argv)
                 return kFailed;
             }
         }
+    // Qt's decoding of the arguments drops a leading byte-order mark as if the
+    // argument were a file. In data it is a character like any other, as in a
+    // line of a batch or a sheet: the symbology takes it or refuses it.
+    if (settings.action == Action::OneSymbol || settings.action == Action::Sheet)
+        if (const std::optional<QByteArray> bytes = dataBytes(argc, argv, settings.data);
+            bytes && bytes->startsWith("\xEF\xBB\xBF") && !settings.data.startsWith(QChar(0xFEFF)))
+            settings.data.prepend(QChar(0xFEFF));
     switch (settings.action) {
     case Action::Help:
     case Action::Version:

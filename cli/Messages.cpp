@@ -29,7 +29,9 @@ QString printable(const QString& text)
     shown.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F) && !output::isDirectionControl(c)) {
+        // A byte-order mark is invisible too: shown, a message about it names it.
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F) && !output::isDirectionControl(c) &&
+            u != 0xFEFF) {
             shown += c;
             continue;
         }

@@ -187,16 +187,17 @@ constexpr OptionRow kOptions[] = {
      "Module width in millimetres (default: one pixel at 96 dpi)."},
     {Option::Width, nullptr, "width", "MM",
      "The whole symbol, quiet zones included, at most MM wide at the largest module that fits: "
-     "exactly MM in SVG and PDF, whole pixels of --dpi in PNG, BMP and TIFF; excludes --module-mm."},
+     "exactly MM in SVG and PDF, whole pixels of --dpi in PNG, BMP and TIFF. The symbol's own width, "
+     "before --rotate turns it (--width 40 --rotate 90 is 40 mm tall); excludes --module-mm."},
     {Option::Height, nullptr, "height", "MM",
-     "Bar height in millimetres, without the human-readable text (a stacked symbol's rows each); "
-     "not for matrix symbols such as qr (default: the drawing's)."},
+     "Bar height in millimetres, 0.5 to 1000, without the human-readable text (a stacked symbol's "
+     "rows each); not for matrix symbols such as qr (default: the drawing's)."},
     {Option::Rotate, nullptr, "rotate", "DEG",
      "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a label is "
      "tall enough to give a larger module)."},
     {Option::Dpi, nullptr, "dpi", "N",
      "Resolution of a PNG, BMP or TIFF file, and of the picture an SVG or PDF "
-     "is read back from (default 96)."},
+     "is read back from, finer where its modules need it (default 96)."},
     {Option::Fg, nullptr, "fg", "COLOR", "Bar colour: a name or #rrggbb (default black)."},
     {Option::Bg, nullptr, "bg", "COLOR", "Background colour: a name or #rrggbb (default white)."},
     {Option::Transparent, nullptr, "transparent", nullptr, "No background (PNG, SVG, PDF)."},
@@ -460,24 +461,33 @@ Outcome readModuleWidth(Reading& r)
 Outcome readShape(Reading& r)
 {
     output::Shape& shape = r.settings.file.shape;
-    const auto millimetres = [&](Option option, double& value) -> Outcome {
+    // One wording for every length out of its range, a number or not.
+    const auto millimetres = [&](Option option, double& value, double least, bool leastTaken,
+                                 double most) -> Outcome {
         if (!r.isSet(option))
             return {};
         bool ok = false;
-        value = r.value(option).toDouble(&ok);
-        if (!ok || !(value > 0))
-            return usage(QStringLiteral("--%1 takes a length in millimetres").arg(Reading::name(option)));
+        const QString text = r.value(option);
+        value = text.toDouble(&ok);
+        if (!ok || !(leastTaken ? value >= least : value > least) || !(value <= most))
+            return usage(QStringLiteral("--%1 takes a length in millimetres %2 %3 and at most %4, not '%5'")
+                             .arg(Reading::name(option),
+                                  leastTaken ? QStringLiteral("of at least") : QStringLiteral("of more than"),
+                                  QString::number(least), QString::number(most), text));
         return {};
     };
+    // A sheet's symbol fills its label: a width of its own would leave the
+    // label's room unused or not fit it.
     if (r.isSet(Option::Width) && r.settings.action == Action::Sheet)
-        return usage(QStringLiteral("--width: the symbols of a sheet are sized to the label "
-                                    "(--module-mm sets their module)"));
+        return usage(QStringLiteral("--width does not apply to a sheet of labels: each symbol is as large as "
+                                    "its label takes; --module-mm sets a smaller module"));
     if (r.isSet(Option::Width) && r.isSet(Option::ModuleMm))
         return usage(
             QStringLiteral("--width and --module-mm exclude each other: the width decides the module"));
-    if (Outcome bad = millimetres(Option::Width, shape.widthMm))
+    if (Outcome bad = millimetres(Option::Width, shape.widthMm, 0, false, output::kMaxWidthMm))
         return bad;
-    if (Outcome bad = millimetres(Option::Height, shape.barHeightMm))
+    if (Outcome bad = millimetres(Option::Height, shape.barHeightMm, output::kMinBarHeightMm, true,
+                                  output::kMaxBarHeightMm))
         return bad;
     if (r.isSet(Option::Rotate)) {
         bool ok = false;

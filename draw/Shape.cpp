@@ -153,8 +153,17 @@ class ReshapingTarget : public ReplayTarget {
   public:
     ReshapingTarget(const Mapping& map, Recording& out) : m_map(map), m_out(out) {}
 
+    // The replay's first fill is the recording's background, which the new
+    // recording carries as its own: kept as an operation too, every writer
+    // drew it twice.
+    void leaveOutBackground() { m_backgroundLeft = true; }
+
     void fill(const QRect& recorded, const QColor& colour) override
     {
+        if (m_backgroundLeft) {
+            m_backgroundLeft = false;
+            return;
+        }
         QRect rect = recorded;
         if (m_map.crops()) {
             rect.setLeft(std::max(rect.left(), m_map.cropLeft()));
@@ -245,6 +254,7 @@ class ReshapingTarget : public ReplayTarget {
     Recording& m_out;
     QFont m_lastFont;
     qint64 m_serial = 0;
+    bool m_backgroundLeft = false;
 };
 
 } // namespace
@@ -322,6 +332,8 @@ Recording reshaped(const Recording& recording, const Reshape& r)
     out.back = recording.back;
     out.size = map.size();
     ReshapingTarget target(map, out);
+    // Replayed without a recolouring, the background is always filled first.
+    target.leaveOutBackground();
     const QRect kept = r.cropWidth > 0 ? QRect(r.cropLeft, 0, r.cropWidth, recording.size.height())
                                        : QRect(QPoint(0, 0), recording.size);
     replayRecording(target, recording, kept, {});

@@ -179,8 +179,8 @@ Encoded encodeSvg(const draw::Surface& surface, const ExportSettings& settings, 
 }
 
 // Qt sets a PDF page in whole points, its drawing hung from the page's top
-// edge. The page is made the symbol's exact size by its media box alone: the
-// box keeps the top edge and ends at the symbol's width and height, written
+// edge. The page is made the symbol's exact size by its media box alone:
+// [0 0 width height], the symbol drawn that much lower (encodePdf), written
 // in the bytes the whole-point box took so that no offset in the file moves.
 // Unchanged where the box is not as Qt writes it.
 QByteArray withExactPage(QByteArray pdf, const QSizeF& points)
@@ -202,10 +202,8 @@ QByteArray withExactPage(QByteArray pdf, const QSizeF& points)
         return pdf;
     const qsizetype room = end - from;
     for (int decimals = 6; decimals >= 0; --decimals) {
-        QByteArray exact = QByteArray::number(0) + ' ' +
-                           QByteArray::number(whole[3] - points.height(), 'f', decimals) + ' ' +
-                           QByteArray::number(points.width(), 'f', decimals) + ' ' +
-                           QByteArray::number(whole[3], 'f', 0);
+        QByteArray exact = QByteArrayLiteral("0 0 ") + QByteArray::number(points.width(), 'f', decimals) +
+                           ' ' + QByteArray::number(points.height(), 'f', decimals);
         if (exact.size() <= room) {
             pdf.replace(from, room, exact.leftJustified(room, ' '));
             return pdf;
@@ -236,6 +234,11 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     // The background fills the whole-point page, past the media box as well.
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
+    // The page's foot is the media box's: the symbol sits on it, lowered by
+    // whole dots, as bars between pixels are set on the writer's dots: a
+    // fraction of a dot would round their edges otherwise than upright pages
+    // do, by a dot. At most half a dot (0.01 mm) of its edge is left beyond the box.
+    painter.translate(0, std::round((points.height() - exact.height()) / kPointsPerInch * kPdfDotsPerInch));
     const double dotsPerModule = plan.moduleMm / kMmPerInch * kPdfDotsPerInch;
     if (reshapes(plan)) {
         const double dotsPerUnit = dotsPerModule / plan.reshape.unitsPerPixel;

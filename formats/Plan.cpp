@@ -113,43 +113,32 @@ QString checkShape(const Shape& shape)
 
 namespace {
 
-// The picture's extent across the page, in modules, and what of it is fixed
-// in millimetres (bars of a set height, turned across).
-struct Across {
-    int modules;
-    double fixedMm;
-};
-
 // The bars' height together: a stacked symbol's rows each take the height.
 double barsMm(const Shape& shape, draw::BarRows bars)
 {
     return shape.perRow ? shape.barHeightMm * bars.rows : shape.barHeightMm;
 }
 
-Across across(QSize surfacePixels, const Shape& shape, draw::BarRows bars)
+QString mmText(double mm)
 {
-    if (shape.rotation % 180 == 0)
-        return {surfacePixels.width(), 0};
-    if (shape.barHeightMm > 0)
-        return {int(std::lround(surfacePixels.height() - bars.span())), barsMm(shape, bars)};
-    return {surfacePixels.height(), 0};
+    return QString::number(mm, 'g', 6);
 }
 
-QString barsTooHigh(const Shape& shape)
+// The least width, in millimetres, that gives `modules` a module this program
+// can draw: at one dot a module in a pixel format, at the narrowest module in
+// a vector one.
+QString tooNarrow(const Shape& shape, int modules, bool vector, int dpi)
 {
-    return QStringLiteral(
-               "Turned a quarter, bars %1 mm high leave nothing of %2 mm for the rest of the symbol; "
-               "choose shorter bars or a larger width.")
-        .arg(QString::number(shape.barHeightMm, 'g', 6), QString::number(shape.widthMm, 'g', 6));
-}
-
-QString tooFewDots(const Shape& shape, int dpi, qint64 narrowestDots)
-{
-    return QStringLiteral("At %1 dpi one dot a module makes the symbol %2 mm wide, more than %3 mm; choose a "
-                          "higher resolution or a larger width.")
-        .arg(dpi)
-        .arg(QString::number(narrowestDots * kMmPerInch / dpi, 'f', 1),
-             QString::number(shape.widthMm, 'g', 6));
+    if (vector)
+        return QStringLiteral("An overall width of %1 mm is too narrow for this symbol: its %2 modules need "
+                              "at least %3 mm at the narrowest module of %4 mm.")
+            .arg(mmText(shape.widthMm))
+            .arg(modules)
+            .arg(QString::number(modules * kMinModuleMm, 'f', 2), QString::number(kMinModuleMm));
+    return QStringLiteral("An overall width of %1 mm is too narrow for this symbol: it needs at least %2 mm "
+                          "at one dot a module at %3 dpi; choose a larger width or a higher resolution.")
+        .arg(mmText(shape.widthMm), QString::number(modules * kMmPerInch / dpi, 'f', 1))
+        .arg(dpi);
 }
 
 } // namespace
@@ -167,26 +156,23 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
     if (shape.barHeightMm > 0 && bars.empty() && !surfacePixels.isEmpty())
         return {QStringLiteral("This symbol has no bars to give a height.")};
     const bool vector = isVector(settings.format);
-    const Across wide = across(surfacePixels, shape, bars);
+    // The width is the symbol's own, along its modules, as the bar height is
+    // its own height: a turn comes after, so a turned symbol is that tall.
+    const int modules = surfacePixels.width();
     // A width asked for decides the module: the largest that fits, in whole
     // dots for a pixel format.
     int widthDots = 0;
     if (shape.widthMm > 0 && !surfacePixels.isEmpty()) {
-        if (wide.modules <= 0 || shape.widthMm <= wide.fixedMm)
-            return {barsTooHigh(shape)};
         // The largest module that fits, but no larger than any module is drawn.
         if (vector) {
-            settings.moduleMm = std::min(kMaxModuleMm, (shape.widthMm - wide.fixedMm) / wide.modules);
+            settings.moduleMm = std::min(kMaxModuleMm, shape.widthMm / modules);
+            if (settings.moduleMm < kMinModuleMm)
+                return {tooNarrow(shape, modules, true, 0)};
         } else if (settings.dpi >= kMinDpi && settings.dpi <= kMaxDpi) {
             const qint64 dots = qint64(std::floor(shape.widthMm * settings.dpi / kMmPerInch + 1e-9));
-            // The bars turned across are as many dots as they will be drawn.
-            const qint64 rowDots =
-                std::max<qint64>(1, std::llround(shape.barHeightMm * settings.dpi / kMmPerInch));
-            const qint64 fixed = wide.fixedMm > 0 ? (shape.perRow ? rowDots * bars.rows : rowDots) : 0;
-            widthDots =
-                int(std::min<qint64>((dots - fixed) / wide.modules, wholeDots(kMaxModuleMm, settings.dpi)));
+            widthDots = int(std::min<qint64>(dots / modules, wholeDots(kMaxModuleMm, settings.dpi)));
             if (widthDots < 1)
-                return {tooFewDots(shape, settings.dpi, wide.modules + fixed)};
+                return {tooNarrow(shape, modules, false, settings.dpi)};
             settings.moduleMm = widthDots * kMmPerInch / settings.dpi;
         }
     }
@@ -206,10 +192,9 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
         if (!(shape.widthMm > 0) || moduleMm >= kLeastReadableModuleMm - 1e-9)
             return;
         // Whole dots lose what the width would give a vector file.
-        const double exact = (shape.widthMm - wide.fixedMm) / wide.modules;
+        const double exact = shape.widthMm / modules;
         result.smallModule = smallModuleWarning(
-            moduleMm, {{Remedy::ShorterBars, wide.fixedMm > 0},
-                       {Remedy::ShorterData, true},
+            moduleMm, {{Remedy::ShorterData, true},
                        {Remedy::LargerWidth, true},
                        {Remedy::HigherResolution, !vector && exact >= kLeastReadableModuleMm - 1e-9}});
     };
@@ -228,9 +213,6 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
             result.reshape.unitsPerPixel = units;
             result.reshape.barUnits =
                 std::max(1, int(std::lround(barsMm(shape, bars) / settings.moduleMm * units)));
-            // Turned across a width asked for, the module takes up the bars' rounding.
-            if (shape.widthMm > 0 && wide.fixedMm > 0 && settings.moduleMm < kMaxModuleMm)
-                result.moduleMm = shape.widthMm / (wide.modules + double(result.reshape.barUnits) / units);
             result.sizeMm =
                 QSizeF(draw::reshapedSize(surfacePixels, result.reshape)) * result.moduleMm / units;
         } else {
@@ -280,10 +262,12 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
                       .arg(formatName(settings.format))
                       .arg(kMaxPixels)
                 : QStringLiteral("At %1 pixels per module the picture would be %2 x %3 pixels, too large; "
-                                 "choose a narrower module or a lower resolution.")
+                                 "choose %4 or a lower resolution.")
                       .arg(result.pixelsPerModule)
                       .arg(width)
-                      .arg(height);
+                      .arg(height)
+                      .arg(shape.widthMm > 0 ? QStringLiteral("a smaller overall width")
+                                             : QStringLiteral("a narrower module"));
         return result;
     }
     result.sizePixels = QSize(int(width), int(height));
@@ -328,6 +312,30 @@ ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings)
         columns = {left, right - left + 1};
     }
     return plan(surfaceSize(surface), settings, bars, columns);
+}
+
+ExportSettings readBackSettings(const draw::Surface& surface, const ExportSettings& settings)
+{
+    if (!isVector(settings.format))
+        return settings;
+    ExportSettings pixels = settings;
+    pixels.format = Format::Png;
+    const ExportPlan file = plan(surface, settings);
+    if (!file.ok() || !(file.moduleMm > 0) || !(pixels.dpi >= kMinDpi && pixels.dpi <= kMaxDpi))
+        return pixels;
+    ExportSettings finer = pixels;
+    finer.dpi = std::clamp(int(std::ceil(kReadBackDotsPerModule * kMmPerInch / file.moduleMm - 1e-9)),
+                           pixels.dpi, kMaxDpi);
+    // Whole dots a module: one more dot an inch where rounding fell short.
+    for (int tries = 0; tries < 2 && finer.dpi > pixels.dpi; ++tries) {
+        const ExportPlan picture = plan(surface, finer);
+        if (!picture.ok())
+            return pixels; // too large a picture: read at the resolution asked, or say why not
+        if (picture.pixelsPerModule >= kReadBackDotsPerModule || finer.dpi >= kMaxDpi)
+            return finer;
+        ++finer.dpi;
+    }
+    return finer;
 }
 
 QString pixelsPerModuleText(const ExportPlan& plan)

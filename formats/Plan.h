@@ -39,7 +39,9 @@ inline constexpr int kMaxDpi = 9600;
 struct Shape {
     double barHeightMm = 0; // the bars, without their text; 0 keeps the drawing's
     int rotation = 0;       // degrees clockwise: 0, 90, 180 or 270
-    double widthMm = 0;  // the whole picture at most this wide, at the largest module; 0: the module decides
+    // The whole picture at most this wide, at the largest module: its own
+    // width, along its modules, before the rotation turns it. 0: the module decides.
+    double widthMm = 0;
     bool perRow = false; // a stacked symbol: the height is each row's
     // The blank the symbol's standard asks beside its bars, in modules, when
     // the picture's margins are not it: an overall width is then the ink and
@@ -128,6 +130,17 @@ struct Columns {
 ExportPlan plan(QSize surfacePixels, const ExportSettings& settings, draw::BarRows bars = {},
                 Columns columns = {});
 ExportPlan plan(const draw::Surface& surface, const ExportSettings& settings);
+
+// A decoder finds modules of a single dot unreliably: a vector file, which
+// has no dots of its own, is read back from a picture of at least this many
+// dots a module.
+inline constexpr int kReadBackDotsPerModule = 2;
+
+// The settings of the picture a file is read back from: a pixel format's own;
+// for a vector file a PNG at `settings.dpi`, or at the least resolution above
+// it that draws each module kReadBackDotsPerModule dots wide, so that a good
+// file is not doubted for the read-back's coarse picture of it.
+ExportSettings readBackSettings(const draw::Surface& surface, const ExportSettings& settings);
 
 // "3 pixels per module, so a module 0.254 mm wide.": what a pixel format's plan
 // makes of the module width, as the Export dialog shows it.

@@ -76,7 +76,8 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     overallWidth->setValue(50);
     overallWidth->setSuffix(QStringLiteral(" mm"));
     overallWidth->setToolTip(QStringLiteral(
-        "The whole symbol, quiet zones included, at most this wide at the largest module that fits"));
+        "The whole symbol, quiet zones included, at most this wide at the largest module that fits; "
+        "its own width, along its bars, before the rotation turns it"));
 
     barHeight = new QDoubleSpinBox(this);
     barHeight->setObjectName(QStringLiteral("barHeight"));
@@ -106,9 +107,9 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
     proportions = new QCheckBox(QStringLiteral("&Standard proportions"), this);
     proportions->setObjectName(QStringLiteral("proportions"));
-    proportions->setToolTip(QStringLiteral(
-        "Bar height, guard bars and digits as the GS1 standard places them, instead of "
-        "the window's picture"));
+    proportions->setToolTip(
+        QStringLiteral("Bar height, guard bars and digits as the GS1 standard places them, instead of "
+                       "the window's picture"));
 
     planText = new QLabel(this);
     planText->setObjectName(QStringLiteral("plan"));

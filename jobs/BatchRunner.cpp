@@ -234,6 +234,9 @@ BatchSummary BatchRun::run(QIODevice& input)
 // skipped; the others are drawn on a worker.
 void BatchRun::take(qint64 line, LineReader::Line& got)
 {
+    // A byte-order mark at the start of the input marks its encoding, not data.
+    if (line == 1 && got.bytes.startsWith("\xEF\xBB\xBF"))
+        got.bytes.remove(0, 3);
     const Utf8Text text = got.tooLong ? Utf8Text{} : lineText(std::move(got.bytes));
     const QString& data = text.text;
     if (got.tooLong || data.size() > kMaxDataLength) {

@@ -2,6 +2,7 @@
 
 #include <QFileDevice>
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,7 +57,10 @@ Utf8Text strictUtf8(QByteArrayView bytes)
             return {{}, QStringLiteral("Invalid UTF-8 at byte %1: the data must be UTF-8 text").arg(i + 1)};
         i += length;
     }
-    return {QString::fromUtf8(bytes), {}};
+    // A byte-order mark the text begins with is kept: these bytes are a line
+    // or an argument, not a file, and the mark is a character of the data.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return {utf8(bytes), {}};
 }
 
 Utf8Text lineText(QByteArray bytes)

@@ -164,11 +164,12 @@ CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& aske
 {
     const ExportSettings settings = forSymbol(symbol, asked);
     const bool pixels = !isVector(settings.format);
-    const Rendered picture = readBack || pixels ? render(*symbol.surface, settings) : Rendered{};
+    // A vector file is read back from a picture of it fine enough to show its
+    // modules; one too large to draw is still written, with the reason it was not read.
+    const ExportSettings read = readBack && !pixels ? readBackSettings(*symbol.surface, settings) : settings;
+    const Rendered picture = readBack || pixels ? render(*symbol.surface, read) : Rendered{};
     if (pixels && !picture.ok())
         return {{{}, picture.error}, {}};
-    // A vector file is read back from its picture at the resolution asked for;
-    // one too large to draw is still written, with the reason it was not read.
     QString unread;
     if (!picture.ok())
         unread = QStringLiteral("Not read back: %1").arg(picture.error);

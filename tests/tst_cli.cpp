@@ -218,6 +218,8 @@ class TestCli : public QObject {
     void batchFromStandardInput();
     void invalidUtf8IsRefused_data();
     void invalidUtf8IsRefused();
+    void byteOrderMarkIsData_data();
+    void byteOrderMarkIsData();
     void batchIsTheSameForAnyNumberOfWorkers();
     void batchExistingFilesFailWithoutForce();
     void batchReportsAFolderItCannotMake();
@@ -254,6 +256,8 @@ class TestCli : public QObject {
     void stackedSymbolTakesTheHeightPerRow();
     void overallWidthIsTheSymbolWithItsQuietZones_data();
     void overallWidthIsTheSymbolWithItsQuietZones();
+    void vectorFilesAreReadBackAtTheirModule_data();
+    void vectorFilesAreReadBackAtTheirModule();
     void shortBarsAreWrittenWithAWarning_data();
     void shortBarsAreWrittenWithAWarning();
     void optionsRefusedWhereTheyDoNotApply_data();
@@ -690,15 +694,24 @@ void TestCli::refusals_data()
         << args("-t codabr -d 1 -o x.png") << 2 << "unknown type 'codabr'; the nearest are: codabar, ";
     QTest::newRow("overall width on a sheet")
         << args("-d 1 --custom-sheet page=A4,label=50x20,grid=2x5 --width 30 -o s.pdf") << 2
-        << "--width: the symbols of a sheet are sized to the label";
-    // A width the symbol cannot be drawn in says what would help.
+        << "--width does not apply to a sheet of labels: each symbol is as large as its label takes; "
+           "--module-mm sets a smaller module";
+    QTest::newRow("overall width on a product's sheet")
+        << QStringList{QStringLiteral("-d"),         QStringLiteral("1"),       QStringLiteral("--sheet"),
+                       QStringLiteral("Avery 5160"), QStringLiteral("--width"), QStringLiteral("30"),
+                       QStringLiteral("-o"),         QStringLiteral("s.pdf")}
+        << 2 << "--width does not apply to a sheet";
+    // A width the symbol cannot be drawn in is named as given, with the least that would do.
     QTest::newRow("width under a dot a module")
         << args("-t code128 -d SKU-00001 --width 20 -o x.png") << 1
-        << "At 96 dpi one dot a module makes the symbol 40.7 mm wide, more than 20 mm; choose a higher "
-           "resolution or a larger width";
-    QTest::newRow("width taken by turned bars")
-        << args("-t code128 -d SKU-00001 --width 10 --rotate 90 --height 12 -o x.svg") << 1
-        << "bars 12 mm high leave nothing of 10 mm";
+        << "An overall width of 20 mm is too narrow for this symbol: it needs at least 40.7 mm at one dot a "
+           "module at 96 dpi; choose a larger width or a higher resolution";
+    QTest::newRow("width under the narrowest module")
+        << args("-t code128 -d SKU-00001 --width 1 -o x.svg") << 1
+        << "An overall width of 1 mm is too narrow for this symbol: its 154 modules need at least 1.54 mm";
+    QTest::newRow("width under the narrowest module, turned")
+        << args("-t code128 -d SKU-00001 --width 1 --rotate 90 --height 12 -o x.pdf") << 1
+        << "An overall width of 1 mm is too narrow for this symbol: its 154 modules need at least 1.54 mm";
     QTest::newRow("unknown option") << args("--frobnicate") << 2 << "Unknown option 'frobnicate'";
     QTest::newRow("no output") << args("-d 1") << 2 << "--output is needed";
     QTest::newRow("no data") << args("-o x.png") << 2 << "--data or --batch is needed";
@@ -1125,6 +1138,56 @@ void TestCli::invalidUtf8IsRefused()
     QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitCode(), status);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()).trimmed(), err);
+    QCOMPARE(filesIn(dir.path()), files);
+}
+
+// A byte-order mark (U+FEFF) is a character of the data wherever it is given,
+// as it is in a line of a batch or a sheet after the first: the symbology
+// takes it or refuses it, and a message shows it. Only the mark a file or
+// standard input begins with is its encoding's, and dropped.
+void TestCli::byteOrderMarkIsData_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // what standard error holds
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("-d, Code 128") << R"sh("$0" -t code128 -d "$(printf '\357\273\277HELLO')" -o x.png)sh"
+                                  << QByteArray() << 1 << "Invalid Character(s)" << QStringList();
+    QTest::newRow("-d, Code 39 names it")
+        << R"sh("$0" -t code39 -d "$(printf '\357\273\277HELLO')" -o x.png)sh" << QByteArray() << 1
+        << "\\ufeff is Invalid" << QStringList();
+    QTest::newRow("--data=, QR Code keeps it")
+        << R"sh("$0" -t qr "--data=$(printf '\357\273\277HELLO')" -o x.png)sh" << QByteArray() << 0
+        << "where the data is \"\\ufeffHELLO\"" << QStringList{"x.png"};
+    QTest::newRow("-d on a sheet")
+        << R"sh("$0" -t code128 -d "$(printf '\357\273\277HELLO')" --sheet 'Avery 5160' -o x.pdf)sh"
+        << QByteArray() << 1 << "The data: Invalid Character(s)" << QStringList();
+    QTest::newRow("batch: the input's own mark, then one of a line")
+        << R"sh("$0" -t code128 --batch - -o '{n}.png')sh"
+        << QByteArray("\xEF\xBB\xBFHELLO\n\xEF\xBB\xBFWORLD\n") << 1 << "line 2: Invalid Character(s)"
+        << QStringList{"1.png"};
+}
+
+void TestCli::byteOrderMarkIsData()
+{
+    QFETCH(QString, script);
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    QProcess process;
+    process.setProcessEnvironment(testing::withoutDisplay());
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(PROGRAM_PATH)});
+    QVERIFY(process.waitForStarted());
+    process.write(input);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(120000));
+    const QString said = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == status, qPrintable(said));
+    QVERIFY2(said.contains(err), qPrintable(said));
     QCOMPARE(filesIn(dir.path()), files);
 }
 
@@ -2114,12 +2177,19 @@ void TestCli::optionsRefusedWhereTheyDoNotApply_data()
                                            << "--width and --module-mm exclude each other";
     QTest::newRow("rotation not a quarter turn") << "-t code128 --rotate 45"
                                                  << "--rotate takes 0, 90, 180 or 270";
-    QTest::newRow("bar height of nothing") << "-t code39 --height 0"
-                                           << "--height takes a length in millimetres";
-    QTest::newRow("bar height too low") << "-t code39 --height 0.1"
-                                        << "bar height must be between 0.5 and 1000 mm";
-    QTest::newRow("width of nothing") << "-t qr --width -3"
-                                      << "--width takes a length in millimetres";
+    // Every length out of its range, a number or not, in one wording that names the range.
+    for (const char* height : {"0", "-5", "0.1", "1e9", "1001", "abc", "nan", "inf"})
+        QTest::addRow("bar height %s", height)
+            << QStringLiteral("-t code39 --height %1").arg(QLatin1String(height))
+            << QStringLiteral(
+                   "--height takes a length in millimetres of at least 0.5 and at most 1000, not '%1'")
+                   .arg(QLatin1String(height));
+    for (const char* width : {"-3", "0", "5001", "1e9", "wide"})
+        QTest::addRow("width %s", width)
+            << QStringLiteral("-t qr --width %1").arg(QLatin1String(width))
+            << QStringLiteral(
+                   "--width takes a length in millimetres of more than 0 and at most 5000, not '%1'")
+                   .arg(QLatin1String(width));
     QTest::newRow("optimize of QR Code") << "-t qr --no-optimize"
                                          << "--no-optimize does not apply to QR Code";
     QTest::newRow("check of DataBar") << "-t databar --check"
@@ -3037,29 +3107,42 @@ void TestCli::stackedSymbolTakesTheHeightPerRow()
 
 // An overall width is the bars and the quiet zones their standard asks, not
 // the window's wider margins: Code 128 of SKU-00001 is 134 modules of ink and
-// 10 either side, where the window draws it 183 wide.
+// 10 either side, where the window draws it 183 wide. It is the symbol's own
+// width, along its modules, before --rotate turns it: turned a quarter, the
+// file is that tall.
 void TestCli::overallWidthIsTheSymbolWithItsQuietZones_data()
 {
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<double>("widthMm");
     QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("rotation");
     QTest::addColumn<int>("modules"); // the whole symbol, quiet zones included
     QTest::addColumn<int>("quietLeft");
     QTest::addColumn<int>("quietRight");
     QTest::newRow("Code 128, SVG") << "-t code128 -d SKU-00001"
-                                   << "svg" << 40.0 << 300 << 154 << 10 << 10;
+                                   << "svg" << 40.0 << 300 << 0 << 154 << 10 << 10;
     QTest::newRow("Code 128, PDF") << "-t code128 -d SKU-00001"
-                                   << "pdf" << 40.0 << 300 << 154 << 10 << 10;
+                                   << "pdf" << 40.0 << 300 << 0 << 154 << 10 << 10;
     QTest::newRow("Code 128, PNG") << "-t code128 -d SKU-00001"
-                                   << "png" << 40.0 << 300 << 154 << 10 << 10;
+                                   << "png" << 40.0 << 300 << 0 << 154 << 10 << 10;
+    QTest::newRow("Code 128, SVG turned") << "-t code128 -d SKU-00001"
+                                          << "svg" << 40.0 << 300 << 90 << 154 << 10 << 10;
+    QTest::newRow("Code 128, PDF turned") << "-t code128 -d SKU-00001"
+                                          << "pdf" << 40.0 << 300 << 270 << 154 << 10 << 10;
+    QTest::newRow("Code 128, PNG turned") << "-t code128 -d SKU-00001"
+                                          << "png" << 40.0 << 300 << 90 << 154 << 10 << 10;
     // The leading digit lies in the quiet zone, which is wider than it.
     QTest::newRow("EAN-13, SVG") << "-t ean13 -d 501234567890"
-                                 << "svg" << 33.0 << 300 << 113 << 11 << 7;
+                                 << "svg" << 33.0 << 300 << 0 << 113 << 11 << 7;
     QTest::newRow("EAN-13, PNG") << "-t ean13 -d 501234567890"
-                                 << "png" << 33.0 << 600 << 113 << 11 << 7;
+                                 << "png" << 33.0 << 600 << 0 << 113 << 11 << 7;
+    QTest::newRow("EAN-13, PNG turned over") << "-t ean13 -d 501234567890"
+                                             << "png" << 33.0 << 600 << 180 << 113 << 11 << 7;
     QTest::newRow("ITF, PNG at 203 dpi") << "-t itf -d 123456"
-                                         << "png" << 50.0 << 203 << 101 << 10 << 10;
+                                         << "png" << 50.0 << 203 << 0 << 101 << 10 << 10;
+    QTest::newRow("ITF, BMP at 203 dpi turned") << "-t itf -d 123456"
+                                                << "bmp" << 50.0 << 203 << 270 << 101 << 10 << 10;
 }
 
 void TestCli::overallWidthIsTheSymbolWithItsQuietZones()
@@ -3068,6 +3151,7 @@ void TestCli::overallWidthIsTheSymbolWithItsQuietZones()
     QFETCH(QString, extension);
     QFETCH(double, widthMm);
     QFETCH(int, dpi);
+    QFETCH(int, rotation);
     QFETCH(int, modules);
     QFETCH(int, quietLeft);
     QFETCH(int, quietRight);
@@ -3076,40 +3160,47 @@ void TestCli::overallWidthIsTheSymbolWithItsQuietZones()
     const Run run =
         runProgram(symbol.split(u' ') + QStringList{QStringLiteral("--width"), QString::number(widthMm),
                                                     QStringLiteral("--dpi"), QString::number(dpi),
+                                                    QStringLiteral("--rotate"), QString::number(rotation),
                                                     QStringLiteral("-o"), file});
     QVERIFY2(run.status == 0, qPrintable(run.err));
+    const bool turned = rotation % 180 != 0;
+    const auto along = [turned](QSizeF size) { return turned ? size.height() : size.width(); };
     // Dots a module in the picture measured: a vector file is drawn again at four.
     int k = 4;
     QImage picture;
-    if (extension == QLatin1String("png")) {
-        picture = QImage(file);
-        k = int(std::floor(widthMm * dpi / 25.4 / modules));
-    } else if (extension == QLatin1String("svg")) {
+    if (extension == QLatin1String("svg")) {
         QSvgRenderer svg(file);
-        QCOMPARE(svg.viewBoxF().width(), widthMm);
-        picture = QImage(QSizeF(modules * k, svg.viewBoxF().height() / widthMm * modules * k).toSize(),
-                         QImage::Format_RGB32);
+        const QSizeF box = svg.viewBoxF().size();
+        QCOMPARE(along(box), widthMm);
+        picture = QImage((box / widthMm * modules * k).toSize(), QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
         svg.render(&painter);
-    } else {
+    } else if (extension == QLatin1String("pdf")) {
         QFile pdf(file);
         QVERIFY(pdf.open(QIODevice::ReadOnly));
-        const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) [-0-9.]+ ([-0-9.]+)"))
+        // The page is the symbol's own box, from the origin.
+        const auto box = QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"))
                              .match(QString::fromLatin1(pdf.readAll()));
         QVERIFY(box.hasMatch());
-        QVERIFY(std::abs(box.captured(2).toDouble() - box.captured(1).toDouble() - widthMm / 25.4 * 72) <
-                1e-3);
+        QVERIFY(std::abs(along(QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble())) -
+                         widthMm / 25.4 * 72) < 1e-3);
         const QString stem = dir.filePath(QStringLiteral("page"));
         QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-scale-to-x"), QString::number(modules * k),
-                           QStringLiteral("-scale-to-y"), QStringLiteral("-1"), QStringLiteral("-png"),
-                           QStringLiteral("-singlefile"), file, stem});
+                          {QString::fromLatin1(turned ? "-scale-to-y" : "-scale-to-x"),
+                           QString::number(modules * k),
+                           QString::fromLatin1(turned ? "-scale-to-x" : "-scale-to-y"), QStringLiteral("-1"),
+                           QStringLiteral("-png"), QStringLiteral("-singlefile"), file, stem});
         picture = QImage(stem + QStringLiteral(".png"));
+    } else {
+        picture = QImage(file);
+        k = int(std::floor(widthMm * dpi / 25.4 / modules));
     }
     QVERIFY(!picture.isNull());
+    // Turned back, the symbol is measured as it was drawn.
+    picture = picture.transformed(QTransform().rotate(-rotation), Qt::FastTransformation);
     QCOMPARE(picture.width(), modules * k);
-    if (extension == QLatin1String("png"))
+    if (extension != QLatin1String("svg") && extension != QLatin1String("pdf"))
         QVERIFY(modules * (k + 1) > widthMm * dpi / 25.4); // one more dot a module would not fit
     // Through the bars, above any text: their first and last dark columns.
     const std::vector<int> dark = testing::darkColumns(picture, picture.height() / 4);
@@ -3117,6 +3208,43 @@ void TestCli::overallWidthIsTheSymbolWithItsQuietZones()
     QVERIFY2(std::abs(dark.front() - quietLeft * k) <= 1, qPrintable(QString::number(dark.front())));
     QVERIFY2(std::abs(picture.width() - 1 - dark.back() - quietRight * k) <= 1,
              qPrintable(QString::number(dark.back())));
+    // Read back from a picture fine enough for its modules, a good file is not doubted.
+    QVERIFY2(!run.err.contains(QLatin1String("warning")), qPrintable(run.err));
+}
+
+// A vector file has no dots: it is read back from a picture that gives each
+// module two, whatever --dpi says, so a good file passes --verify.
+void TestCli::vectorFilesAreReadBackAtTheirModule_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // empty: none at all
+    // 154 modules in 40 mm: one dot of 96 dpi each would need 40.7 mm.
+    QTest::newRow("SVG by width") << "-t code128 -d SKU-00001 --width 40 --verify -o x.svg" << 0 << "";
+    QTest::newRow("PDF by width, turned")
+        << "-t code128 -d SKU-00001 --width 40 --rotate 90 --verify -o x.pdf" << 0 << "";
+    QTest::newRow("SVG of a small module")
+        << "-t code128 -d SKU-00001 --module-mm 0.15 --verify -o x.svg" << 0 << "";
+    QTest::newRow("QR Code by width")
+        << "-t qr -d https://example.com/42 --width 8 --verify -o x.svg" << 0 << "";
+    // The finer picture hides no fault of the file's own.
+    QTest::newRow("grey on grey is still doubted")
+        << "-t code128 -d LOT-4 --fg #777777 --bg #808080 -o x.svg" << 0 << "warning: Not read";
+}
+
+void TestCli::vectorFilesAreReadBackAtTheirModule()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const Run run = runProgram(arguments.split(u' '), dir.path());
+    QVERIFY2(run.status == status, qPrintable(run.err));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("x.") + arguments.section(u'.', -1))));
+    if (message.isEmpty())
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    else
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 // Bars shorter than the symbology's standard allows are written, with the

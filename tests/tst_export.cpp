@@ -278,10 +278,16 @@ class TestExport : public QObject {
     void turnedFilesHoldTheTurnedSymbol();
     void barHeightIsMeasuredInTheFile_data();
     void barHeightIsMeasuredInTheFile();
+    void overallWidthOutOfReachNamesTheWidth_data();
+    void overallWidthOutOfReachNamesTheWidth();
     void overallWidthFits_data();
     void overallWidthFits();
     void smallModuleSaysWhatHelps_data();
     void smallModuleSaysWhatHelps();
+    void pdfPageIsTheSymbol_data();
+    void pdfPageIsTheSymbol();
+    void shapedSvgHasOneBackground_data();
+    void shapedSvgHasOneBackground();
     void copiedSymbolIsTheShapedOne();
 
   private:
@@ -748,6 +754,47 @@ void TestExport::tooLargeSaysWhatWouldHelp()
         QVERIFY2(!plan.error.contains(QLatin1String("narrower")), qPrintable(plan.error));
 }
 
+// A width the symbol cannot be drawn at is refused in the words of the width
+// asked for, with what would do, never as a module the user did not give.
+void TestExport::overallWidthOutOfReachNamesTheWidth_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("refusal");
+    // 154 modules at 0.01 mm, the narrowest module drawn, are 1.54 mm.
+    QTest::newRow("SVG too narrow") << Format::Svg << 0.5 << 300
+                                    << "An overall width of 0.5 mm is too narrow for this symbol: its 154 "
+                                       "modules need at least 1.54 mm";
+    QTest::newRow("PDF too narrow") << Format::Pdf << 1.5 << 300
+                                    << "An overall width of 1.5 mm is too narrow for this symbol: its 154 "
+                                       "modules need at least 1.54 mm";
+    // 154 dots of 300 dpi are 13.04 mm.
+    QTest::newRow("PNG too narrow")
+        << Format::Png << 0.5 << 300
+        << "An overall width of 0.5 mm is too narrow for this symbol: it needs at "
+           "least 13.0 mm at one dot a module at 300 dpi";
+    QTest::newRow("BMP a dot short") << Format::Bmp << 13.0 << 300
+                                     << "it needs at least 13.0 mm at one dot a module at 300 dpi";
+    // The module stops at an inch, 300 dots: 46200 pixels across.
+    QTest::newRow("PNG too large") << Format::Png << 4000.0 << 300
+                                   << "too large; choose a smaller overall width or a lower resolution";
+}
+
+void TestExport::overallWidthOutOfReachNamesTheWidth()
+{
+    QFETCH(Format, format);
+    QFETCH(double, widthMm);
+    QFETCH(int, dpi);
+    QFETCH(QString, refusal);
+    ExportSettings settings{.format = format, .moduleMm = 0.33, .dpi = dpi};
+    settings.shape.widthMm = widthMm;
+    const output::ExportPlan p = output::plan(QSize(154, 77), settings);
+    QVERIFY2(p.error.contains(refusal), qPrintable(p.error));
+    QVERIFY2(!p.error.contains(QLatin1String("module width")) && !p.error.contains(QLatin1String("narrower")),
+             qPrintable(p.error));
+}
+
 void TestExport::failedWriteKeepsTheOldFile_data()
 {
     QTest::addColumn<Format>("format");
@@ -1159,6 +1206,8 @@ void TestExport::barHeightIsMeasuredInTheFile()
     QVERIFY(std::abs(facts.sizeMm.width() - source.width() * moduleMm) < 1e-4);
 }
 
+// The width is the symbol's own, along its modules, before the turn: turned
+// a quarter, the file is that tall, and the bars' height goes across.
 void TestExport::overallWidthFits_data()
 {
     QTest::addColumn<Format>("format");
@@ -1167,11 +1216,13 @@ void TestExport::overallWidthFits_data()
     QTest::addColumn<int>("rotation");
     QTest::addColumn<int>("dpi");
     QTest::newRow("SVG") << Format::Svg << 47.5 << 0.0 << 0 << 300;
+    QTest::newRow("SVG turned") << Format::Svg << 40.0 << 0.0 << 90 << 300;
     QTest::newRow("SVG turned, bars set") << Format::Svg << 31.0 << 12.0 << 90 << 300;
     QTest::newRow("PDF") << Format::Pdf << 61.3 << 0.0 << 0 << 300;
     QTest::newRow("PDF turned, bars set") << Format::Pdf << 29.0 << 10.0 << 270 << 300;
     QTest::newRow("PNG 300 dpi") << Format::Png << 47.5 << 0.0 << 0 << 300;
     QTest::newRow("PNG 203 dpi turned, bars set") << Format::Png << 31.0 << 12.0 << 90 << 203;
+    QTest::newRow("PNG 300 dpi turned") << Format::Png << 40.0 << 0.0 << 270 << 300;
 }
 
 void TestExport::overallWidthFits()
@@ -1192,34 +1243,43 @@ void TestExport::overallWidthFits()
     const QString file = path(QStringLiteral("wide.") + output::formatSuffix(format));
     const output::SaveResult saved = output::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(saved.error));
+    const bool turned = rotation % 180 != 0;
+    const QImage upright = surface.Image();
+    // The bars' height, where it is set, lies across the width.
+    const double acrossMm =
+        heightMm > 0 ? 0 : upright.height() * widthMm / upright.width(); // at the module that fits
+    const auto along = [turned](QSizeF size) { return turned ? size.height() : size.width(); };
+    const auto across = [turned](QSizeF size) { return turned ? size.width() : size.height(); };
     if (format == Format::Svg) {
         const SvgFacts facts = readSvg(readAll(file));
-        QVERIFY2(std::abs(facts.sizeMm.width() - widthMm) < 1e-4,
-                 qPrintable(QString::number(facts.sizeMm.width())));
+        QVERIFY2(std::abs(along(facts.sizeMm) - widthMm) < 1e-4,
+                 qPrintable(QString::number(along(facts.sizeMm))));
+        if (acrossMm > 0)
+            QVERIFY2(std::abs(across(facts.sizeMm) - acrossMm) < 1e-4,
+                     qPrintable(QString::number(across(facts.sizeMm))));
         return;
     }
     if (format == Format::Pdf) {
-        // The page is exactly the width asked, as the symbol inside it.
-        QVERIFY(std::abs(p.sizeMm.width() - widthMm) < 1e-9);
+        // The page is exactly the width asked, as the symbol on it.
+        QVERIFY(std::abs(along(p.sizeMm) - widthMm) < 1e-9);
         const QSizeF page = pdfPageSizePoints(file);
-        QVERIFY2(std::abs(page.width() - widthMm / kMmPerInch * 72) < 0.01,
-                 qPrintable(QString::number(page.width())));
+        QVERIFY2(std::abs(along(page) - widthMm / kMmPerInch * 72) < 0.01,
+                 qPrintable(QString::number(along(page))));
         return;
     }
     const QImage picture(file);
     const int widthDots = int(std::floor(widthMm * dpi / kMmPerInch));
-    QVERIFY2(picture.width() <= widthDots, qPrintable(QString::number(picture.width())));
-    // One more pixel a module would not fit.
-    const QImage upright = surface.Image();
-    const bool barsAcross = rotation % 180 != 0 && heightMm > 0;
-    const int modules =
-        rotation % 180 == 0
-            ? upright.width()
-            : upright.height() - (barsAcross ? draw::barRows(*surface.recording()).height() : 0);
-    const int barDots = barsAcross ? int(std::lround(heightMm * dpi / kMmPerInch)) : 0;
+    const int modules = upright.width();
     const int k = p.pixelsPerModule;
-    QCOMPARE(picture.width(), modules * k + barDots);
-    QVERIFY(modules * (k + 1) + barDots > widthDots);
+    QCOMPARE(int(along(QSizeF(picture.size()))), modules * k);
+    // One more pixel a module would not fit.
+    QVERIFY(modules * k <= widthDots);
+    QVERIFY(modules * (k + 1) > widthDots);
+    if (heightMm > 0) {
+        const draw::BarRows bars = draw::barRows(*surface.recording());
+        QCOMPARE(int(across(QSizeF(picture.size()))),
+                 (upright.height() - bars.height()) * k + int(std::lround(heightMm * dpi / kMmPerInch)));
+    }
 }
 
 // A width that leaves a module scanners may not read says what would help,
@@ -1240,9 +1300,14 @@ void TestExport::smallModuleSaysWhatHelps_data()
                                         << "shorter data, a larger width or a higher resolution would help.";
     QTest::newRow("too small even exact") << Format::Png << QSize(300, 80) << 0.0 << 40.0 << 300
                                           << "; shorter data or a larger width would help.";
-    QTest::newRow("bars turned across take the width")
-        << Format::Svg << QSize(100, 80) << 30.0 << 33.0 << 300
-        << "a shorter bar, shorter data or a larger width would help.";
+    // The width is along the modules before the turn: bars turned across
+    // take none of it.
+    QTest::newRow("turned bars leave the width to the modules")
+        << Format::Svg << QSize(100, 80) << 30.0 << 33.0 << 300 << QString();
+    QTest::newRow("turned, too long even so")
+        << Format::Svg << QSize(300, 80) << 30.0 << 40.0 << 300
+        << "module is 0.133 mm, below the 0.19 mm that scanners read reliably; "
+           "shorter data or a larger width would help.";
     QTest::newRow("wide enough") << Format::Svg << QSize(150, 80) << 0.0 << 40.0 << 300 << QString();
     QTest::newRow("module asked, no width")
         << Format::Svg << QSize(300, 80) << 0.0 << 0.0 << 300 << QString();
@@ -1269,6 +1334,118 @@ void TestExport::smallModuleSaysWhatHelps()
 
 // A copy with a shape holds the shaped symbol, bitmap and SVG alike, at the
 // settings' size; without one, the picture as it is.
+namespace {
+
+// The rectangle of a picture's dark pixels.
+QRect darkBounds(const QImage& image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QRect bounds;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (row[x] < 128)
+                bounds |= QRect(x, y, 1, 1);
+    }
+    return bounds;
+}
+
+} // namespace
+
+// A PDF's page is the symbol: its media box starts at the origin and is the
+// plan's size exactly, and the symbol lies on it where the SVG of the same
+// settings has it. A turned or width-sized symbol is the same.
+void TestExport::pdfPageIsTheSymbol_data()
+{
+    QTest::addColumn<double>("moduleMm");
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("module") << 0.33 << 0.0 << 0.0 << 0;
+    QTest::newRow("width, turned") << 0.0 << 40.0 << 0.0 << 90;
+    QTest::newRow("width and height, turned") << 0.0 << 47.5 << 10.0 << 270;
+    QTest::newRow("module, turned over") << 0.3 << 0.0 << 0.0 << 180;
+}
+
+void TestExport::pdfPageIsTheSymbol()
+{
+    QFETCH(double, moduleMm);
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(int, rotation);
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("HELLO-123"));
+    const draw::Surface& surface = w->Picture1();
+    ExportSettings settings{.format = Format::Pdf, .moduleMm = moduleMm > 0 ? moduleMm : 0.33, .dpi = 300};
+    settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
+    const output::ExportPlan p = output::plan(surface, settings);
+    QVERIFY2(p.ok(), qPrintable(p.error));
+    const QString file = path(QStringLiteral("page.pdf"));
+    const output::SaveResult saved = output::write(surface, settings, file);
+    QVERIFY2(saved.saved, qPrintable(saved.error));
+    const auto box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"))
+            .match(QString::fromLatin1(readAll(file)));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(box.captured(1).toDouble(), 0.0);
+    QCOMPARE(box.captured(2).toDouble(), 0.0);
+    const QSizeF points = p.sizeMm / kMmPerInch * 72;
+    QVERIFY2(std::abs(box.captured(3).toDouble() - points.width()) < 1e-4, qPrintable(box.captured(0)));
+    QVERIFY2(std::abs(box.captured(4).toDouble() - points.height()) < 1e-4, qPrintable(box.captured(0)));
+    // At 1200 dpi a tenth of a point is two pixels: the symbol is where the SVG has it.
+    constexpr int dpi = 1200;
+    const QImage page = renderPdf(file, dpi, path(QStringLiteral("page-pdf")));
+    QVERIFY(!page.isNull());
+    settings.format = Format::Svg;
+    const QImage svg = renderSvg(output::encode(surface, settings).bytes, page.size());
+    const QRect fromPdf = darkBounds(page);
+    const QRect fromSvg = darkBounds(svg);
+    QVERIFY(!fromSvg.isEmpty());
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    QVERIFY2(near(fromPdf.left(), fromSvg.left()) && near(fromPdf.top(), fromSvg.top()) &&
+                 near(fromPdf.right(), fromSvg.right()) && near(fromPdf.bottom(), fromSvg.bottom()),
+             qPrintable(QStringLiteral("PDF %1,%2 to %3,%4; SVG %5,%6 to %7,%8 on %9 x %10")
+                            .arg(fromPdf.left())
+                            .arg(fromPdf.top())
+                            .arg(fromPdf.right())
+                            .arg(fromPdf.bottom())
+                            .arg(fromSvg.left())
+                            .arg(fromSvg.top())
+                            .arg(fromSvg.right())
+                            .arg(fromSvg.bottom())
+                            .arg(page.width())
+                            .arg(page.height())));
+}
+
+// A turned or sized SVG paints its background once, the page's size, and
+// nothing else of that size.
+void TestExport::shapedSvgHasOneBackground_data()
+{
+    QTest::addColumn<double>("widthMm");
+    QTest::addColumn<double>("heightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0.0 << 0.0 << 0;
+    QTest::newRow("turned") << 0.0 << 0.0 << 90;
+    QTest::newRow("width, turned") << 40.0 << 0.0 << 270;
+    QTest::newRow("bars set") << 0.0 << 12.0 << 0;
+}
+
+void TestExport::shapedSvgHasOneBackground()
+{
+    QFETCH(double, widthMm);
+    QFETCH(double, heightMm);
+    QFETCH(int, rotation);
+    Window w(m_dir.path());
+    select(w.w.get(), QStringLiteral("Code 128"));
+    w->Text1->setText(QStringLiteral("HELLO-123"));
+    ExportSettings settings{.format = Format::Svg, .moduleMm = 0.33, .background = QColor(0xff, 0xee, 0xdd)};
+    settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
+    const QByteArray svg = output::encode(w->Picture1(), settings).bytes;
+    QVERIFY(!svg.isEmpty());
+    QCOMPARE(svg.count("fill=\"#ffeedd\""), 1);
+}
+
 void TestExport::copiedSymbolIsTheShapedOne()
 {
     Window w(m_dir.path());

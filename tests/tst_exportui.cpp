@@ -953,19 +953,24 @@ void TestExportUi::shapeChosenInTheDialogReachesFileAndPrint()
 
 // The window draws its symbols with margins wider than their quiet zones: an
 // overall width is the symbol and its quiet zones alone, in the plan and in
-// the file.
+// the file. It is the symbol's own width, before the Rotation turns it.
 void TestExportUi::overallWidthLeavesTheWindowsMargins_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("data");
     QTest::addColumn<double>("widthMm");
     QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("rotation");
     QTest::addColumn<int>("modules");
     QTest::addColumn<int>("quietLeft");
     QTest::newRow("Code 128") << "Code 128"
-                              << "SKU-00001" << 40.0 << 300 << 154 << 10;
+                              << "SKU-00001" << 40.0 << 300 << 0 << 154 << 10;
     QTest::newRow("EAN-13") << "EAN-13"
-                            << "501234567890" << 33.0 << 600 << 113 << 11;
+                            << "501234567890" << 33.0 << 600 << 0 << 113 << 11;
+    QTest::newRow("Code 128 turned") << "Code 128"
+                                     << "SKU-00001" << 40.0 << 300 << 90 << 154 << 10;
+    QTest::newRow("EAN-13 turned") << "EAN-13"
+                                   << "501234567890" << 33.0 << 600 << 270 << 113 << 11;
 }
 
 void TestExportUi::overallWidthLeavesTheWindowsMargins()
@@ -974,6 +979,7 @@ void TestExportUi::overallWidthLeavesTheWindowsMargins()
     QFETCH(QString, data);
     QFETCH(double, widthMm);
     QFETCH(int, dpi);
+    QFETCH(int, rotation);
     QFETCH(int, modules);
     QFETCH(int, quietLeft);
     Window w(m_folder.path());
@@ -987,15 +993,18 @@ void TestExportUi::overallWidthLeavesTheWindowsMargins()
     dialog->dpi->setValue(dpi);
     dialog->sizeBy->setCurrentIndex(1);
     dialog->overallWidth->setValue(widthMm);
+    dialog->rotation->setCurrentIndex(dialog->rotation->findData(rotation));
+    const bool turned = rotation % 180 != 0;
     const int k = int(std::floor(widthMm * dpi / 25.4 / modules));
-    QVERIFY2(dialog->planText->text().contains(QStringLiteral("%1 x").arg(modules * k)),
-             qPrintable(dialog->planText->text()));
+    const QString along =
+        turned ? QStringLiteral("x %1 pixels").arg(modules * k) : QStringLiteral("%1 x").arg(modules * k);
+    QVERIFY2(dialog->planText->text().contains(along), qPrintable(dialog->planText->text()));
     const QString chosen = QDir(m_folder.path()).filePath(QStringLiteral("wide.png"));
     w.platform->chosenFile = chosen;
     dialog->accept();
     QTRY_VERIFY(!w->findChild<ExportDialog*>());
     QVERIFY(w.platform->messages.empty());
-    const QImage file(chosen);
+    const QImage file = QImage(chosen).transformed(QTransform().rotate(-rotation), Qt::FastTransformation);
     QCOMPARE(file.width(), modules * k);
     QCOMPARE(testing::darkColumns(file, file.height() / 4).front(), quietLeft * k);
 }

@@ -7,12 +7,13 @@ namespace verify {
 namespace {
 
 // The export drawn again as its file has it and read by the symbology's
-// decoder; a picture that cannot be made is the reason it does not read.
+// decoder; a picture that cannot be made is the reason it does not read. A
+// vector file is drawn fine enough to show its modules.
 template <typename AnySymbology>
 Verdict checkRedrawn(const draw::Surface& surface, const output::ExportSettings& settings,
                      const AnySymbology& symbology, const Context& context)
 {
-    const output::Rendered picture = output::render(surface, settings);
+    const output::Rendered picture = output::render(surface, output::readBackSettings(surface, settings));
     if (!picture.ok()) {
         Verdict verdict;
         verdict.reason = picture.error;

@@ -15,7 +15,8 @@ namespace verify {
 
 // What a decoder makes of an export as it was written: the picture drawn again
 // at the export's whole pixels per module in its colours, for a vector file at
-// the resolution in `settings.dpi`, for a printed page at the printer's. A
+// the resolution in `settings.dpi` or the finer one its modules need
+// (output::readBackSettings), for a printed page at the printer's. A
 // transparent background is read on white paper. The window and the command
 // line warn with it after a file or a page is written; only --verify refuses
 // a file that does not read back.
