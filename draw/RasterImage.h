@@ -12,6 +12,11 @@ class QPainterPath;
 
 namespace draw {
 
+// The first `width` columns of `image` (grey or any format of whole bytes),
+// sharing its pixels rather than copying them: read-only, and kept whole for
+// as long as the view lives. The image itself when it is that wide.
+QImage leftColumns(const QImage& image, int width);
+
 // Glyph ink to blend: how much of each pixel it covers (Alpha8) and, kept
 // with it, the stamp the raster makes from it.
 struct Ink {

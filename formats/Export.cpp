@@ -1,5 +1,6 @@
 #include "formats/Export.h"
 
+#include "draw/RasterImage.h"
 #include "draw/Recording.h"
 #include "draw/Shape.h"
 #include "draw/Surface.h"
@@ -273,6 +274,14 @@ void withPalette(QImage& indexed, const ExportSettings& settings)
     indexed.setDotsPerMeterY(dotsPerMeter(settings.dpi));
 }
 
+// Whether the chosen colours are black ink on white paper, in a PNG: its
+// greys are then the ink's complement, and a picture of greys is the picture.
+bool inkOnWhite(const ExportSettings& settings)
+{
+    return settings.format == Format::Png && !settings.transparent &&
+           settings.foreground.rgb() == qRgb(0, 0, 0) && settings.background.rgb() == qRgb(255, 255, 255);
+}
+
 bool isColumn(const draw::Ops::Op& op)
 {
     const auto* line = std::get_if<draw::Ops::Line>(&op);
@@ -313,7 +322,8 @@ void widenToInk(const uchar* from, uchar* to, int modules, int scale)
 #ifdef __SSE2__
         const __m128i all = _mm_set1_epi8(char(0xFF));
         for (; x + 16 <= modules; x += 16) {
-            const __m128i ink = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), all);
+            const __m128i ink =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), all);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi8(ink, ink));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 16), _mm_unpackhi_epi8(ink, ink));
         }
@@ -482,6 +492,16 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         painter.scale(scale, scale);
         PixelTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)));
+    }
+    if (inkOnWhite(pixels) && image.format() == QImage::Format_Grayscale8 &&
+        image.height() == p.sizePixels.height() && image.width() >= p.sizePixels.width() &&
+        image.dotsPerMeterX() == dotsPerMeter(settings.dpi) &&
+        image.dotsPerMeterY() == dotsPerMeter(settings.dpi)) {
+        // Black on white the greys are the picture's colours already, and a
+        // PNG holds them as they are: the window's pixels are handed out as
+        // they are, not copied. A symbol hundreds of thousands of pixels wide
+        // is then held once while it is written and read back.
+        return {draw::leftColumns(image, p.sizePixels.width()), {}};
     }
     QImage indexed(p.sizePixels, QImage::Format_Indexed8);
     if (indexed.isNull() || image.isNull())
