@@ -87,48 +87,6 @@ bool hasColours(const draw::Surface& surface)
     });
 }
 
-// The rectangle a polygon is when its sides are upright and level.
-std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
-{
-    if (corners.size() != 4)
-        return std::nullopt;
-    for (size_t i = 0; i < 4; ++i) {
-        const QPointF& a = corners[i];
-        const QPointF& b = corners[(i + 1) % 4];
-        if (a.x() != b.x() && a.y() != b.y())
-            return std::nullopt;
-    }
-    return QRectF(corners[0], corners[2]).normalized();
-}
-
-// A rectangle between modules (a postal bar of its standard's height) is
-// rounded to the file's own pixels, in ink: smoothed, its foot would be a row
-// of grey, and at a pixel a module the window's picture rounds it to a module.
-class PixelTarget : public draw::PainterTarget {
-  public:
-    explicit PixelTarget(QPainter& painter) : PainterTarget(painter), m_painter(painter) {}
-    void polygon(std::span<const QPointF> corners, const QColor& colour) override
-    {
-        const std::optional<QRectF> rectangle = uprightRectangle(corners);
-        if (!rectangle) {
-            PainterTarget::polygon(corners, colour);
-            return;
-        }
-        const QRectF device = m_painter.transform().mapRect(*rectangle);
-        const int left = int(std::lround(device.left()));
-        const int top = int(std::lround(device.top()));
-        const QRect pixels(left, top, int(std::lround(device.right())) - left,
-                           int(std::lround(device.bottom())) - top);
-        m_painter.save();
-        m_painter.resetTransform();
-        m_painter.fillRect(pixels, colour);
-        m_painter.restore();
-    }
-
-  private:
-    QPainter& m_painter;
-};
-
 bool hasRectanglesBetweenModules(const draw::Surface& surface)
 {
     const std::shared_ptr<const draw::Recording> recording = surface.recording();
@@ -137,8 +95,8 @@ bool hasRectanglesBetweenModules(const draw::Surface& surface)
     const draw::Ops& ops = recording->ops;
     return std::ranges::any_of(ops.list, [&ops](const draw::Ops::Op& op) {
         const auto* polygon = std::get_if<draw::Ops::Polygon>(&op);
-        return polygon && uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
-                                                                    size_t(polygon->count)));
+        return polygon && draw::uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
+                                                                          size_t(polygon->count)));
     });
 }
 
@@ -458,7 +416,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        PixelTarget target(painter);
+        draw::PainterTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
         painter.end();
         image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
@@ -490,7 +448,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        PixelTarget target(painter);
+        draw::PainterTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)));
     }
     if (inkOnWhite(pixels) && image.format() == QImage::Format_Grayscale8 &&
