@@ -138,6 +138,19 @@ inline QRect clipped(const QRect& rect, const QRect& bounds)
 }
 } // namespace
 
+void complementBytes(const uchar* from, uchar* to, qsizetype count)
+{
+    qsizetype x = 0;
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + x, 8);
+        word = ~word;
+        std::memcpy(to + x, &word, 8);
+    }
+    for (; x < count; ++x)
+        to[x] = uchar(255 - from[x]);
+}
+
 QImage leftColumns(const QImage& image, int width)
 {
     if (width >= image.width() || image.isNull())

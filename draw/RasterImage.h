@@ -12,6 +12,10 @@ class QPainterPath;
 
 namespace draw {
 
+// to[i] = 255 - from[i] for `count` bytes: greys become ink levels, and ink
+// levels greys. Eight at a time: it runs over every pixel of a picture.
+void complementBytes(const uchar* from, uchar* to, qsizetype count);
+
 // The first `width` columns of `image` (grey or any format of whole bytes),
 // sharing its pixels rather than copying them: read-only, and kept whole for
 // as long as the view lives. The image itself when it is that wide.

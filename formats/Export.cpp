@@ -474,18 +474,9 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
     for (int y = 0; y < height; ++y) {
         uchar* to = indexed.scanLine(y);
         if (grey) {
-            // The window's picture is kept in greys: a byte a pixel already.
-            const uchar* from = image.constScanLine(y);
-            int x = 0;
-            // Eight at a time: a byte's ink is its grey level's complement.
-            for (; x + 8 <= width; x += 8) {
-                quint64 word;
-                std::memcpy(&word, from + x, 8);
-                word = ~word;
-                std::memcpy(to + x, &word, 8);
-            }
-            for (; x < width; ++x)
-                to[x] = uchar(255 - from[x]);
+            // The window's picture is kept in greys: a byte a pixel already,
+            // whose ink is its grey level's complement.
+            draw::complementBytes(image.constScanLine(y), to, width);
             continue;
         }
         const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
