@@ -7,6 +7,8 @@
 #include "desktop/Print.h"
 #include "formats/Export.h"
 #include "formats/PngWriter.h"
+#include "jobs/Surfaces.h"
+#include "linear/Code128.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -274,6 +276,8 @@ class TestExport : public QObject {
     void onePixelIsOneModule();
     void pngHoldsEveryPixel_data();
     void pngHoldsEveryPixel();
+    void pictureAtItsOwnPixelsIsTheSurfaces_data();
+    void pictureAtItsOwnPixelsIsTheSurfaces();
     void turnedFilesHoldTheTurnedSymbol_data();
     void turnedFilesHoldTheTurnedSymbol();
     void barHeightIsMeasuredInTheFile_data();
@@ -1025,6 +1029,47 @@ void TestExport::pngHoldsEveryPixel()
     for (int b = 0; b < 4; ++b)
         withSize[b] = char(raw >> (24 - 8 * b));
     QCOMPARE(qUncompress(withSize + png.bytes.mid(at + 4, size)).size(), raw);
+}
+
+void TestExport::pictureAtItsOwnPixelsIsTheSurfaces_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("as wide as the image") << QString();
+    // The image keeps the room a longer symbol took: the picture is its left part.
+    QTest::newRow("narrower than the image") << QString(300, u'W');
+}
+
+// Black on white at a pixel a module, the picture a PNG is written from (and
+// read back from) is the surface's own greys, not a copy; the next drawing on
+// the surface leaves the picture as it was, and the file holds it.
+void TestExport::pictureAtItsOwnPixelsIsTheSurfaces()
+{
+    QFETCH(QString, before);
+    auto surface =
+        std::unique_ptr<draw::Surface>(new draw::Surface(output::makeSurface(output::SurfaceId::Picture1)));
+    if (!before.isEmpty())
+        linear::DrawCode128(*surface, before, {});
+    // Wider than the surface is made.
+    linear::DrawCode128(*surface, QStringLiteral("SHARED-") + QString(100, u'S'), {});
+    const QImage drawn = surface->Image();
+    QCOMPARE(drawn.width() < surface->pixels().width(), !before.isEmpty());
+    output::ExportSettings settings;
+    settings.dpi = 96;
+    settings.moduleMm = 25.4 / 96;
+    const output::Rendered picture = output::render(*surface, settings);
+    QVERIFY(picture.ok());
+    QCOMPARE(picture.image.constBits(), surface->pixels().constBits());
+    QVERIFY(testing::samePixels(picture.image, drawn));
+    QCOMPARE(picture.image.dotsPerMeterX(), 3780);
+    linear::DrawCode128(*surface, QStringLiteral("OTHER-22"), {});
+    QVERIFY(!testing::samePixels(surface->Image(), drawn));
+    // The picture outlives the surface's pixels as well.
+    surface.reset();
+    QVERIFY(testing::samePixels(picture.image, drawn));
+    QImage file;
+    QVERIFY(file.loadFromData(output::encodePicture(picture.image, output::Format::Png).bytes, "PNG"));
+    QVERIFY(testing::samePixels(file, drawn));
+    QCOMPARE(file.dotsPerMeterX(), 3780);
 }
 
 QTEST_MAIN(TestExport)
