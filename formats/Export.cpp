@@ -210,6 +210,20 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     return {withExactPage(bytes, exact), {}};
 }
 
+// QImage leaves the bytes past each row's pixels as the allocator left them,
+// and a BMP file holds them: cleared, a file is the same on every run and
+// carries nothing of what the memory held before.
+void clearPadding(QImage& image)
+{
+    const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    const qsizetype stride = image.bytesPerLine();
+    if (used == stride)
+        return;
+    uchar* bits = image.bits();
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(bits + y * stride + used, 0, size_t(stride - used));
+}
+
 // The picture's pixels index this palette of the chosen colours, by ink.
 void withPalette(QImage& indexed, const ExportSettings& settings)
 {
@@ -401,6 +415,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
                 for (int x = 0; x < image.width(); ++x)
                     to[x] = uchar(inkOf(from[x]));
             }
+            clearPadding(indexed);
         } else {
             setColumns(shaped, indexed.bits(), indexed.bytesPerLine(), p.sizePixels, 1);
         }
@@ -483,6 +498,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         for (int x = 0; x < width; ++x)
             to[x] = uchar(inkOf(from[x]));
     }
+    clearPadding(indexed);
     return {indexed, {}};
 }
 

@@ -278,6 +278,8 @@ class TestExport : public QObject {
     void pngHoldsEveryPixel();
     void pictureAtItsOwnPixelsIsTheSurfaces_data();
     void pictureAtItsOwnPixelsIsTheSurfaces();
+    void bmpRowsEndInZeros_data();
+    void bmpRowsEndInZeros();
     void turnedFilesHoldTheTurnedSymbol_data();
     void turnedFilesHoldTheTurnedSymbol();
     void barHeightIsMeasuredInTheFile_data();
@@ -1070,6 +1072,54 @@ void TestExport::pictureAtItsOwnPixelsIsTheSurfaces()
     QVERIFY(file.loadFromData(output::encodePicture(picture.image, output::Format::Png).bytes, "PNG"));
     QVERIFY(testing::samePixels(file, drawn));
     QCOMPARE(file.dotsPerMeterX(), 3780);
+}
+
+void TestExport::bmpRowsEndInZeros_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("turned") << 90;
+}
+
+// A BMP row is padded to four bytes; the padding is zeros, not whatever the
+// memory the picture was made in held before (the file differed from run to
+// run).
+void TestExport::bmpRowsEndInZeros()
+{
+    QFETCH(int, rotation);
+    draw::Surface surface = output::makeSurface(output::SurfaceId::Picture1);
+    linear::DrawCode128(surface, QStringLiteral("PAD-1"), {});
+    output::ExportSettings settings;
+    settings.format = output::Format::Bmp;
+    settings.dpi = 96;
+    settings.moduleMm = 25.4 / 96;
+    settings.shape.rotation = rotation;
+    const output::ExportPlan plan = output::plan(surface, settings);
+    QVERIFY(plan.ok());
+    QVERIFY(plan.sizePixels.width() % 4 != 0);
+    {
+        // Memory of the picture's size, left full of ones, for the picture to be made in.
+        QImage used(plan.sizePixels, QImage::Format_Indexed8);
+        used.fill(0xA5);
+    }
+    const output::Encoded bmp = output::encode(surface, settings);
+    QVERIFY(bmp.ok());
+    const auto number = [&bmp](int at, int bytes) {
+        quint32 n = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            n = n << 8 | uchar(bmp.bytes[at + i]);
+        return n;
+    };
+    QCOMPARE(number(28, 2), 8u);
+    const int width = int(number(18, 4));
+    const int height = int(number(22, 4));
+    QCOMPARE(QSize(width, height), plan.sizePixels);
+    const int stride = (width + 3) / 4 * 4;
+    const int pixels = int(number(10, 4));
+    QCOMPARE(bmp.bytes.size(), qsizetype(pixels + stride * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = width; x < stride; ++x)
+            QVERIFY2(bmp.bytes[pixels + y * stride + x] == 0, qPrintable(QStringLiteral("row %1").arg(y)));
 }
 
 QTEST_MAIN(TestExport)
