@@ -138,6 +138,40 @@ inline QRect clipped(const QRect& rect, const QRect& bounds)
 }
 } // namespace
 
+void complementBytes(const uchar* from, uchar* to, qsizetype count)
+{
+    qsizetype x = 0;
+    for (; x + 8 <= count; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + x, 8);
+        word = ~word;
+        std::memcpy(to + x, &word, 8);
+    }
+    for (; x < count; ++x)
+        to[x] = uchar(255 - from[x]);
+}
+
+QImage leftColumns(const QImage& image, int width)
+{
+    if (width >= image.width() || image.isNull())
+        return image;
+    // The view holds a reference to the image: a later write to the image
+    // copies it first, so the view goes on showing what it showed.
+    auto* kept = new QImage(image);
+    QImage view(
+        kept->constBits(), std::max(width, 0), kept->height(), kept->bytesPerLine(), kept->format(),
+        [](void* info) { delete static_cast<QImage*>(info); }, kept);
+    if (view.isNull()) {
+        delete kept;
+        return allocated(image.copy(0, 0, width, image.height()));
+    }
+    if (kept->colorCount() > 0)
+        view.setColorTable(kept->colorTable());
+    view.setDotsPerMeterX(kept->dotsPerMeterX());
+    view.setDotsPerMeterY(kept->dotsPerMeterY());
+    return view;
+}
+
 bool RasterImage::blankPicture()
 {
     // The same picture comes back under every symbol: looked at once. The

@@ -12,6 +12,15 @@ class QPainterPath;
 
 namespace draw {
 
+// to[i] = 255 - from[i] for `count` bytes: greys become ink levels, and ink
+// levels greys. Eight at a time: it runs over every pixel of a picture.
+void complementBytes(const uchar* from, uchar* to, qsizetype count);
+
+// The first `width` columns of `image` (grey or any format of whole bytes),
+// sharing its pixels rather than copying them: read-only, and kept whole for
+// as long as the view lives. The image itself when it is that wide.
+QImage leftColumns(const QImage& image, int width);
+
 // Glyph ink to blend: how much of each pixel it covers (Alpha8) and, kept
 // with it, the stamp the raster makes from it.
 struct Ink {

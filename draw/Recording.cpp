@@ -25,20 +25,6 @@ QRectF boundsOf(std::span<const QPointF> corners)
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
-// The rectangle a polygon is when its sides are upright and level.
-std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
-{
-    if (corners.size() != 4)
-        return std::nullopt;
-    for (size_t i = 0; i < 4; ++i) {
-        const QPointF& a = corners[i];
-        const QPointF& b = corners[(i + 1) % 4];
-        if (a.x() != b.x() && a.y() != b.y())
-            return std::nullopt;
-    }
-    return QRectF(corners[0], corners[2]).normalized();
-}
-
 // Whether the painter keeps upright rectangles upright: scaled, moved or
 // turned by quarter turns, not sheared or turned otherwise.
 bool keepsRectanglesUpright(const QTransform& t)
@@ -129,6 +115,19 @@ void replayOps(ReplayTarget& target, const Ops& recorded, const QRect& area, con
 }
 
 } // namespace
+
+std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
+{
+    if (corners.size() != 4)
+        return std::nullopt;
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF& a = corners[i];
+        const QPointF& b = corners[(i + 1) % 4];
+        if (a.x() != b.x() && a.y() != b.y())
+            return std::nullopt;
+    }
+    return QRectF(corners[0], corners[2]).normalized();
+}
 
 PainterTarget::PainterTarget(QPainter& painter) : m_painter(painter) {}
 

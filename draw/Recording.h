@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <variant>
 #include <vector>
@@ -18,6 +19,10 @@
 class QPainter;
 
 namespace draw {
+
+// The rectangle a polygon of four corners is when its sides are upright and
+// level: a bar drawn between pixels, which every output rounds to its own.
+std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners);
 
 // The colour each recorded colour is drawn in again: export puts the user's
 // foreground and background in place of the ink and the paper.

@@ -31,6 +31,10 @@ std::optional<Column> uprightBar(const Ops& ops, const Ops::Polygon& polygon)
     if (polygon.count != 4 || qGray(polygon.colour) >= 128 || qAlpha(polygon.colour) == 0)
         return std::nullopt;
     const auto corners = std::span(ops.points).subspan(size_t(polygon.first), 4);
+    if (!uprightRectangle(corners))
+        return std::nullopt;
+    // Its edges from the corners themselves: a QRectF's right and bottom are
+    // sums that may land a hair past a whole pixel and take in another row.
     double left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
     for (const QPointF& c : corners) {
         left = std::min(left, c.x());
@@ -38,10 +42,6 @@ std::optional<Column> uprightBar(const Ops& ops, const Ops::Polygon& polygon)
         top = std::min(top, c.y());
         bottom = std::max(bottom, c.y());
     }
-    // Only a rectangle standing upright: each corner on its bounding box's corners.
-    for (const QPointF& c : corners)
-        if ((c.x() != left && c.x() != right) || (c.y() != top && c.y() != bottom))
-            return std::nullopt;
     const int x = int(std::lround(left));
     const int count = int(std::lround(right)) - x;
     const int y1 = int(std::floor(top));

@@ -1,5 +1,6 @@
 #include "formats/Export.h"
 
+#include "draw/RasterImage.h"
 #include "draw/Recording.h"
 #include "draw/Shape.h"
 #include "draw/Surface.h"
@@ -86,48 +87,6 @@ bool hasColours(const draw::Surface& surface)
     });
 }
 
-// The rectangle a polygon is when its sides are upright and level.
-std::optional<QRectF> uprightRectangle(std::span<const QPointF> corners)
-{
-    if (corners.size() != 4)
-        return std::nullopt;
-    for (size_t i = 0; i < 4; ++i) {
-        const QPointF& a = corners[i];
-        const QPointF& b = corners[(i + 1) % 4];
-        if (a.x() != b.x() && a.y() != b.y())
-            return std::nullopt;
-    }
-    return QRectF(corners[0], corners[2]).normalized();
-}
-
-// A rectangle between modules (a postal bar of its standard's height) is
-// rounded to the file's own pixels, in ink: smoothed, its foot would be a row
-// of grey, and at a pixel a module the window's picture rounds it to a module.
-class PixelTarget : public draw::PainterTarget {
-  public:
-    explicit PixelTarget(QPainter& painter) : PainterTarget(painter), m_painter(painter) {}
-    void polygon(std::span<const QPointF> corners, const QColor& colour) override
-    {
-        const std::optional<QRectF> rectangle = uprightRectangle(corners);
-        if (!rectangle) {
-            PainterTarget::polygon(corners, colour);
-            return;
-        }
-        const QRectF device = m_painter.transform().mapRect(*rectangle);
-        const int left = int(std::lround(device.left()));
-        const int top = int(std::lround(device.top()));
-        const QRect pixels(left, top, int(std::lround(device.right())) - left,
-                           int(std::lround(device.bottom())) - top);
-        m_painter.save();
-        m_painter.resetTransform();
-        m_painter.fillRect(pixels, colour);
-        m_painter.restore();
-    }
-
-  private:
-    QPainter& m_painter;
-};
-
 bool hasRectanglesBetweenModules(const draw::Surface& surface)
 {
     const std::shared_ptr<const draw::Recording> recording = surface.recording();
@@ -136,8 +95,8 @@ bool hasRectanglesBetweenModules(const draw::Surface& surface)
     const draw::Ops& ops = recording->ops;
     return std::ranges::any_of(ops.list, [&ops](const draw::Ops::Op& op) {
         const auto* polygon = std::get_if<draw::Ops::Polygon>(&op);
-        return polygon && uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
-                                                                    size_t(polygon->count)));
+        return polygon && draw::uprightRectangle(std::span<const QPointF>(ops.points.data() + polygon->first,
+                                                                          size_t(polygon->count)));
     });
 }
 
@@ -254,6 +213,20 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     return {withExactPage(bytes, exact), {}};
 }
 
+// QImage leaves the bytes past each row's pixels as the allocator left them,
+// and a BMP file holds them: cleared, a file is the same on every run and
+// carries nothing of what the memory held before.
+void clearPadding(QImage& image)
+{
+    const qsizetype used = (qsizetype(image.width()) * image.depth() + 7) / 8;
+    const qsizetype stride = image.bytesPerLine();
+    if (used == stride)
+        return;
+    uchar* bits = image.bits();
+    for (int y = 0; y < image.height(); ++y)
+        std::memset(bits + y * stride + used, 0, size_t(stride - used));
+}
+
 // The picture's pixels index this palette of the chosen colours, by ink.
 void withPalette(QImage& indexed, const ExportSettings& settings)
 {
@@ -274,6 +247,14 @@ void withPalette(QImage& indexed, const ExportSettings& settings)
     indexed.setColorTable(last.table);
     indexed.setDotsPerMeterX(dotsPerMeter(settings.dpi));
     indexed.setDotsPerMeterY(dotsPerMeter(settings.dpi));
+}
+
+// Whether the chosen colours are black ink on white paper, in a PNG: its
+// greys are then the ink's complement, and a picture of greys is the picture.
+bool inkOnWhite(const ExportSettings& settings)
+{
+    return settings.format == Format::Png && !settings.transparent &&
+           settings.foreground.rgb() == qRgb(0, 0, 0) && settings.background.rgb() == qRgb(255, 255, 255);
 }
 
 bool isColumn(const draw::Ops::Op& op)
@@ -316,7 +297,8 @@ void widenToInk(const uchar* from, uchar* to, int modules, int scale)
 #ifdef __SSE2__
         const __m128i all = _mm_set1_epi8(char(0xFF));
         for (; x + 16 <= modules; x += 16) {
-            const __m128i ink = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), all);
+            const __m128i ink =
+                _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), all);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x), _mm_unpacklo_epi8(ink, ink));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * x + 16), _mm_unpackhi_epi8(ink, ink));
         }
@@ -436,6 +418,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
                 for (int x = 0; x < image.width(); ++x)
                     to[x] = uchar(inkOf(from[x]));
             }
+            clearPadding(indexed);
         } else {
             setColumns(shaped, indexed.bits(), indexed.bytesPerLine(), p.sizePixels, 1);
         }
@@ -451,7 +434,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        PixelTarget target(painter);
+        draw::PainterTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
         painter.end();
         image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
@@ -483,8 +466,18 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.scale(scale, scale);
-        PixelTarget target(painter);
+        draw::PainterTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)));
+    }
+    if (inkOnWhite(pixels) && image.format() == QImage::Format_Grayscale8 &&
+        image.height() == p.sizePixels.height() && image.width() >= p.sizePixels.width() &&
+        image.dotsPerMeterX() == dotsPerMeter(settings.dpi) &&
+        image.dotsPerMeterY() == dotsPerMeter(settings.dpi)) {
+        // Black on white the greys are the picture's colours already, and a
+        // PNG holds them as they are: the window's pixels are handed out as
+        // they are, not copied. A symbol hundreds of thousands of pixels wide
+        // is then held once while it is written and read back.
+        return {draw::leftColumns(image, p.sizePixels.width()), {}};
     }
     QImage indexed(p.sizePixels, QImage::Format_Indexed8);
     if (indexed.isNull() || image.isNull())
@@ -499,24 +492,16 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
     for (int y = 0; y < height; ++y) {
         uchar* to = indexed.scanLine(y);
         if (grey) {
-            // The window's picture is kept in greys: a byte a pixel already.
-            const uchar* from = image.constScanLine(y);
-            int x = 0;
-            // Eight at a time: a byte's ink is its grey level's complement.
-            for (; x + 8 <= width; x += 8) {
-                quint64 word;
-                std::memcpy(&word, from + x, 8);
-                word = ~word;
-                std::memcpy(to + x, &word, 8);
-            }
-            for (; x < width; ++x)
-                to[x] = uchar(255 - from[x]);
+            // The window's picture is kept in greys: a byte a pixel already,
+            // whose ink is its grey level's complement.
+            draw::complementBytes(image.constScanLine(y), to, width);
             continue;
         }
         const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x)
             to[x] = uchar(inkOf(from[x]));
     }
+    clearPadding(indexed);
     return {indexed, {}};
 }
 

@@ -31,7 +31,8 @@ struct Rendered {
 // The whole picture drawn again at the plan's whole pixels per module: every
 // bar a whole number of pixels, never resampled, the label set at that size.
 // The image carries the chosen resolution; its pixels index a palette of the
-// chosen colours, by how much ink each holds.
+// chosen colours, by how much ink each holds, or, in black on white for a PNG
+// at the surface's own pixels, are the surface's greys, shared with it.
 Rendered render(const draw::Surface& surface, const ExportSettings& settings);
 
 // The file's contents, for a file, a drag or standard output alike.

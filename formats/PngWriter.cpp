@@ -22,52 +22,67 @@ namespace {
 // (3.5 KB against 2.6 KB for a 24-character Code 128), in a tenth of the time.
 class RunLengthDeflate {
   public:
-    // `rows` rows of `rowBytes` bytes, each after its filter byte; a row marked
-    // in `repeats` is all zeros (it repeats the row above), and is written as
-    // runs without being looked at.
-    static void compress(const unsigned char* data, size_t rowBytes, size_t rows,
-                         const std::vector<char>& repeats, QByteArray& out)
+    // Rows of `rowBytes` bytes, each after its filter byte, written as they
+    // come: the filtered picture is never held whole, only the stream.
+    RunLengthDeflate(QByteArray& out, size_t rowBytes, size_t rows) : m_out(out), m_rowBytes(rowBytes)
     {
         const size_t size = (rowBytes + 1) * rows;
         const qsizetype start = out.size();
-        // Nine bits for a literal at worst, and the header, the block's ends and the checksum.
+        // Nine bits for a literal at worst, and the header, the block's ends
+        // and the checksum. Only what is written is ever touched.
         out.resize(start + qsizetype(size + size / 8 + 16));
-        RunLengthDeflate d(reinterpret_cast<unsigned char*>(out.data() + start));
-        d.put(0x0178, 16); // zlib header: deflate, 32 KB window, no dictionary ("78 01")
-        d.put(0b011, 3);   // the final block, with fixed codes
-        for (size_t y = 0; y < rows; ++y) {
-            size_t i = y * (rowBytes + 1);
-            const size_t end = i + rowBytes + 1;
-            if (repeats[y]) {
-                d.literal(data[i]); // the filter
-                d.literal(0);       // a run repeats the byte before it: the first zero is a literal
-                d.run(0, rowBytes - 1);
-                continue;
-            }
-            while (i < end) {
-                const size_t run = i == 0 ? 0 : runOf(data, i, end);
-                if (run >= 3) {
-                    d.run(data[i - 1], run);
-                    i += run;
-                } else {
-                    d.literal(data[i]);
-                    ++i;
-                }
+        m_at = reinterpret_cast<unsigned char*>(out.data() + start);
+        put(0x0178, 16); // zlib header: deflate, 32 KB window, no dictionary ("78 01")
+        put(0b011, 3);   // the final block, with fixed codes
+    }
+
+    // A row that repeats the one above (all zeros after its filter), written
+    // as runs without being looked at.
+    void repeatedRow(unsigned char filter)
+    {
+        literal(filter);
+        literal(0); // a run repeats the byte before it: the first zero is a literal
+        run(0, m_rowBytes - 1);
+        m_last = 0;
+        m_first = false;
+    }
+
+    // A row: its filter byte, then its bytes. Runs may start from the last
+    // byte of the row before, as they would in one buffer of all rows, which
+    // is put in the byte before the filter: `row` must have room there.
+    void row(unsigned char* row)
+    {
+        unsigned char* data = row - 1;
+        data[0] = m_last;
+        size_t i = 1;
+        const size_t end = m_rowBytes + 2;
+        while (i < end) {
+            const size_t run = m_first && i == 1 ? 0 : runOf(data, i, end);
+            if (run >= 3) {
+                this->run(data[i - 1], run);
+                i += run;
+            } else {
+                literal(data[i]);
+                ++i;
             }
         }
-        d.put(0, 7); // end of block
-        d.flushToByte();
-        const quint32 adler = quint32(d.m_b % kAdlerBase) << 16 | quint32(d.m_a % kAdlerBase);
+        m_last = data[end - 1];
+        m_first = false;
+    }
+
+    void finish()
+    {
+        put(0, 7); // end of block
+        flushToByte();
+        const quint32 adler = quint32(m_b % kAdlerBase) << 16 | quint32(m_a % kAdlerBase);
         for (int shift = 24; shift >= 0; shift -= 8)
-            *d.m_at++ = static_cast<unsigned char>(adler >> shift);
-        out.resize(d.m_at - reinterpret_cast<unsigned char*>(out.data()));
+            *m_at++ = static_cast<unsigned char>(adler >> shift);
+        m_out.resize(m_at - reinterpret_cast<unsigned char*>(m_out.data()));
     }
 
   private:
     static constexpr quint64 kAdlerBase = 65521;
     static constexpr size_t kLongestMatch = 258;
-
-    explicit RunLengthDeflate(unsigned char* at) : m_at(at) {}
 
     // Bytes from `i` on, before `end`, that repeat the byte before `i`.
     static size_t runOf(const unsigned char* data, size_t i, size_t end)
@@ -192,7 +207,11 @@ class RunLengthDeflate {
         m_sinceReduced = 0;
     }
 
-    unsigned char* m_at;
+    QByteArray& m_out;
+    size_t m_rowBytes;
+    unsigned char* m_at = nullptr;
+    unsigned char m_last = 0;
+    bool m_first = true;
     quint64 m_bits = 0;
     int m_count = 0;
     quint64 m_a = 1;
@@ -254,6 +273,9 @@ void subtractBytes(unsigned char* to, const unsigned char* a, const unsigned cha
 
 enum ColourType : char { kGrey = 0, kPalette = 3, kRgba = 6 };
 
+// Every row is filtered by its difference to the row above.
+constexpr unsigned char kUp = 2;
+
 } // namespace
 
 PngBytes encodePng(const QImage& source)
@@ -280,57 +302,20 @@ PngBytes encodePng(const QImage& source)
     const size_t rowBytes = size_t(width) * (type == kRgba ? 4 : 1);
 
     // Each row is a filter byte and the row's difference to the one above
-    // (the "up" filter; the first row's "above" is zeros, or full ink below).
+    // (the "up" filter; the first row's "above" is zeros, or full ink below),
+    // made a row at a time beside the stream: a long symbol's picture is not
+    // held a second time, filtered.
     thread_local std::vector<unsigned char> buffer;
-    const size_t rawSize = (rowBytes + 1) * size_t(height);
-    buffer.resize(rawSize + 3 * rowBytes);
-    unsigned char* const raw = buffer.data();
-    unsigned char* const firstAbove = raw + rawSize;
+    buffer.resize(4 * rowBytes + 2);
+    unsigned char* const filtered = buffer.data() + 1; // room for the byte before the filter
+    unsigned char* const firstAbove = filtered + rowBytes + 1;
     unsigned char* const converted = firstAbove + rowBytes;
     // Grey levels stored for ink levels are the ink's complement; their
     // difference is the rows' difference taken the other way round, and the
     // first row's "above" is all ink.
     std::memset(firstAbove, inkOnWhite ? 255 : 0, rowBytes);
-    const unsigned char* above = firstAbove;
-    thread_local std::vector<char> repeats;
-    repeats.assign(size_t(height), 0);
-    unsigned char* to = raw;
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = image.constScanLine(y);
-        *to++ = 2; // up
-        // Across the bars every row is the one above: nothing to subtract or to look at.
-        if (y > 0 && type != kRgba && std::memcmp(row, above, rowBytes) == 0) {
-            repeats[size_t(y)] = 1;
-            // Its bytes are never read but for the last: the next row's runs
-            // start from the byte before them, which decodes as zero here.
-            to[rowBytes - 1] = 0;
-            to += rowBytes;
-            continue;
-        }
-        if (type == kRgba) {
-            // QImage keeps ARGB32 as B, G, R, A bytes on little-endian machines.
-            unsigned char* bytes = converted + (y % 2) * rowBytes; // the row above stays in the other half
-            const auto* pixels = reinterpret_cast<const QRgb*>(row);
-            for (int x = 0; x < width; ++x) {
-                bytes[size_t(x) * 4] = uchar(qRed(pixels[x]));
-                bytes[size_t(x) * 4 + 1] = uchar(qGreen(pixels[x]));
-                bytes[size_t(x) * 4 + 2] = uchar(qBlue(pixels[x]));
-                bytes[size_t(x) * 4 + 3] = uchar(qAlpha(pixels[x]));
-            }
-            subtractBytes(to, bytes, above, rowBytes);
-            above = bytes;
-        } else {
-            if (inkOnWhite)
-                subtractBytes(to, above, row, rowBytes);
-            else
-                subtractBytes(to, row, above, rowBytes);
-            above = row;
-        }
-        to += rowBytes;
-    }
-
     PngBytes out;
-    out.bytes.reserve(qsizetype(64 + 4 * 256 + rawSize / 4));
+    out.bytes.reserve(qsizetype(64 + 4 * 256 + (rowBytes + 1) * size_t(height) / 4));
     out.bytes.append("\x89PNG\r\n\x1a\n", 8);
     {
         Chunk header(out.bytes, "IHDR");
@@ -366,7 +351,40 @@ PngBytes encodePng(const QImage& source)
     }
     {
         Chunk data(out.bytes, "IDAT");
-        RunLengthDeflate::compress(raw, rowBytes, size_t(height), repeats, out.bytes);
+        RunLengthDeflate deflate(out.bytes, rowBytes, size_t(height));
+        const unsigned char* above = firstAbove;
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = image.constScanLine(y);
+            // Across the bars every row is the one above: nothing to subtract or to look at.
+            if (y > 0 && type != kRgba && std::memcmp(row, above, rowBytes) == 0) {
+                deflate.repeatedRow(kUp);
+                continue;
+            }
+            filtered[0] = kUp;
+            unsigned char* const to = filtered + 1;
+            if (type == kRgba) {
+                // QImage keeps ARGB32 as B, G, R, A bytes on little-endian machines.
+                unsigned char* bytes =
+                    converted + (y % 2) * rowBytes; // the row above stays in the other half
+                const auto* pixels = reinterpret_cast<const QRgb*>(row);
+                for (int x = 0; x < width; ++x) {
+                    bytes[size_t(x) * 4] = uchar(qRed(pixels[x]));
+                    bytes[size_t(x) * 4 + 1] = uchar(qGreen(pixels[x]));
+                    bytes[size_t(x) * 4 + 2] = uchar(qBlue(pixels[x]));
+                    bytes[size_t(x) * 4 + 3] = uchar(qAlpha(pixels[x]));
+                }
+                subtractBytes(to, bytes, above, rowBytes);
+                above = bytes;
+            } else {
+                if (inkOnWhite)
+                    subtractBytes(to, above, row, rowBytes);
+                else
+                    subtractBytes(to, row, above, rowBytes);
+                above = row;
+            }
+            deflate.row(filtered);
+        }
+        deflate.finish();
         data.finish();
     }
     Chunk(out.bytes, "IEND").finish();

@@ -48,20 +48,22 @@ std::optional<double> renderLinear(draw::Surface& picture, const LinearSymbol& s
     // Kept between redraws: a symbol's bars are laid out on every keystroke.
     thread_local std::vector<draw::Surface::Bar> bars;
     const int x = layoutBars(symbol, barHeight, layout.extraSpace, picture.ForeColor(), bars);
-    // One growth of the image for bars and label together: long symbols are
-    // hundreds of thousands of pixels wide.
     const int labelEnd = layout.label ? picture.toPixelX(layout.labelX) + picture.textWidth(label) : 0;
-    picture.extendTo(std::max(x, labelEnd));
+    // A label longer than its bars (long runs of digits, whose glyphs are
+    // wider than their characters) widens the picture with the same margin the
+    // bars get, rather than losing its end.
+    const double width = std::max(x * layout.twipsPerUnit + 500, labelEnd * draw::kTwipsPerPixel + 500);
+    // One growth of the image, to the width it ends at: long symbols are
+    // hundreds of thousands of pixels wide, and growing again for the margin
+    // held the picture twice while it was copied.
+    const int interior = draw::twipsToPixels(width) - 2 * draw::Surface::kBorder;
+    picture.extendTo(std::max({x, labelEnd, interior}));
     picture.Bars(1, bars);
     if (layout.label) {
         picture.setCurrentX(layout.labelX);
         picture.setCurrentY(kLabelY);
         picture.Print(label);
     }
-    // A label longer than its bars (long runs of digits, whose glyphs are
-    // wider than their characters) widens the picture with the same margin the
-    // bars get, rather than losing its end.
-    const double width = std::max(x * layout.twipsPerUnit + 500, labelEnd * draw::kTwipsPerPixel + 500);
     picture.setWidth(width);
     return picture.Width();
 }

@@ -284,6 +284,8 @@ class TestCli : public QObject {
     void sheetModuleIsTheOneAsked();
     void sheetExistingFileIsRefusedFirst();
     void sheetMemoryDoesNotGrowWithItsPages();
+    void longSymbolIsHeldAtMostTwice_data();
+    void longSymbolIsHeldAtMostTwice();
     void signalLeavesOnlyWholeFiles_data();
     void signalLeavesOnlyWholeFiles();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
@@ -3027,6 +3029,85 @@ void TestCli::sheetMemoryDoesNotGrowWithItsPages()
     QVERIFY(small > 0 && large > 0);
     qInfo("peak memory: 3,000 labels %ld kB, 30,000 labels %ld kB", small, large);
     QVERIFY2(large < small * 1.05, qPrintable(QStringLiteral("%1 kB against %2 kB").arg(large).arg(small)));
+}
+
+namespace {
+
+// The peak memory (wait4) of the program run with `arguments` in `folder`,
+// or -1 when it fails.
+long peakKbOf(const QStringList& arguments, const QString& folder)
+{
+    QList<QByteArray> argv{QByteArrayLiteral(PROGRAM_PATH)};
+    for (const QString& argument : arguments)
+        argv << argument.toLocal8Bit();
+    std::vector<char*> args;
+    for (QByteArray& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    QList<QByteArray> environment;
+    const QProcessEnvironment env = testing::withoutDisplay();
+    for (const QString& name : env.keys())
+        environment << (name + u'=' + env.value(name)).toLocal8Bit();
+    std::vector<char*> envp;
+    for (QByteArray& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(where.constData()) != 0)
+            _exit(127);
+        execve(args[0], args.data(), envp.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+void TestCli::longSymbolIsHeldAtMostTwice_data()
+{
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<QStringList>("readBack");
+    // Spaces weigh nothing in the check sum, which the decoder then accepts.
+    QTest::newRow("read back") << QChar(u' ') << QStringList();
+    QTest::newRow("read back, check refused") << QChar(u'A') << QStringList();
+    QTest::newRow("not read back") << QChar(u'A') << QStringList{QStringLiteral("--no-verify")};
+}
+
+// The longest Code 128 the program takes is a grey picture of tens of
+// megabytes: drawn, written and read back, the program holds it at most twice
+// above what it needs for a symbol of one character.
+void TestCli::longSymbolIsHeldAtMostTwice()
+{
+    QFETCH(QChar, character);
+    QFETCH(QStringList, readBack);
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP(
+        "The sanitizer keeps freed memory in quarantine and shadows the rest: its peak is not the program's");
+#endif
+    QTemporaryDir dir;
+    const QString longest(output::kMaxDataLength, character);
+    const long floor =
+        peakKbOf(QStringList{"-t", "code128", "-d", "A", "-o", "short.png"} + readBack, dir.path());
+    const long peak =
+        peakKbOf(QStringList{"-t", "code128", "-d", longest, "-o", "long.png"} + readBack, dir.path());
+    QVERIFY(floor > 0 && peak > 0);
+    QImageReader reader(dir.filePath(QStringLiteral("long.png")));
+    const QSize size = reader.size();
+    QVERIFY(size.width() > 300000);
+    const long pictureKb = long(qint64(size.width()) * size.height() / 1024);
+    qInfo("peak memory: one character %ld kB, %d characters %ld kB, the picture %ld kB", floor,
+          int(output::kMaxDataLength), peak, pictureKb);
+    QVERIFY2(peak - floor <= 2 * pictureKb,
+             qPrintable(QStringLiteral("%1 kB above %2 kB for a picture of %3 kB")
+                            .arg(peak - floor)
+                            .arg(floor)
+                            .arg(pictureKb)));
 }
 
 QTEST_MAIN(TestCli)

@@ -7,6 +7,8 @@
 #include "desktop/Print.h"
 #include "formats/Export.h"
 #include "formats/PngWriter.h"
+#include "jobs/Surfaces.h"
+#include "linear/Code128.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -274,6 +276,10 @@ class TestExport : public QObject {
     void onePixelIsOneModule();
     void pngHoldsEveryPixel_data();
     void pngHoldsEveryPixel();
+    void pictureAtItsOwnPixelsIsTheSurfaces_data();
+    void pictureAtItsOwnPixelsIsTheSurfaces();
+    void bmpRowsEndInZeros_data();
+    void bmpRowsEndInZeros();
     void turnedFilesHoldTheTurnedSymbol_data();
     void turnedFilesHoldTheTurnedSymbol();
     void barHeightIsMeasuredInTheFile_data();
@@ -1072,6 +1078,95 @@ void TestExport::pngHoldsEveryPixel()
     for (int b = 0; b < 4; ++b)
         withSize[b] = char(raw >> (24 - 8 * b));
     QCOMPARE(qUncompress(withSize + png.bytes.mid(at + 4, size)).size(), raw);
+}
+
+void TestExport::pictureAtItsOwnPixelsIsTheSurfaces_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("as wide as the image") << QString();
+    // The image keeps the room a longer symbol took: the picture is its left part.
+    QTest::newRow("narrower than the image") << QString(300, u'W');
+}
+
+// Black on white at a pixel a module, the picture a PNG is written from (and
+// read back from) is the surface's own greys, not a copy; the next drawing on
+// the surface leaves the picture as it was, and the file holds it.
+void TestExport::pictureAtItsOwnPixelsIsTheSurfaces()
+{
+    QFETCH(QString, before);
+    auto surface =
+        std::unique_ptr<draw::Surface>(new draw::Surface(output::makeSurface(output::SurfaceId::Picture1)));
+    if (!before.isEmpty())
+        linear::DrawCode128(*surface, before, {});
+    // Wider than the surface is made.
+    linear::DrawCode128(*surface, QStringLiteral("SHARED-") + QString(100, u'S'), {});
+    const QImage drawn = surface->Image();
+    QCOMPARE(drawn.width() < surface->pixels().width(), !before.isEmpty());
+    output::ExportSettings settings;
+    settings.dpi = 96;
+    settings.moduleMm = 25.4 / 96;
+    const output::Rendered picture = output::render(*surface, settings);
+    QVERIFY(picture.ok());
+    QCOMPARE(picture.image.constBits(), surface->pixels().constBits());
+    QVERIFY(testing::samePixels(picture.image, drawn));
+    QCOMPARE(picture.image.dotsPerMeterX(), 3780);
+    linear::DrawCode128(*surface, QStringLiteral("OTHER-22"), {});
+    QVERIFY(!testing::samePixels(surface->Image(), drawn));
+    // The picture outlives the surface's pixels as well.
+    surface.reset();
+    QVERIFY(testing::samePixels(picture.image, drawn));
+    QImage file;
+    QVERIFY(file.loadFromData(output::encodePicture(picture.image, output::Format::Png).bytes, "PNG"));
+    QVERIFY(testing::samePixels(file, drawn));
+    QCOMPARE(file.dotsPerMeterX(), 3780);
+}
+
+void TestExport::bmpRowsEndInZeros_data()
+{
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("turned") << 90;
+}
+
+// A BMP row is padded to four bytes; the padding is zeros, not whatever the
+// memory the picture was made in held before (the file differed from run to
+// run).
+void TestExport::bmpRowsEndInZeros()
+{
+    QFETCH(int, rotation);
+    draw::Surface surface = output::makeSurface(output::SurfaceId::Picture1);
+    linear::DrawCode128(surface, QStringLiteral("PAD-1"), {});
+    output::ExportSettings settings;
+    settings.format = output::Format::Bmp;
+    settings.dpi = 96;
+    settings.moduleMm = 25.4 / 96;
+    settings.shape.rotation = rotation;
+    const output::ExportPlan plan = output::plan(surface, settings);
+    QVERIFY(plan.ok());
+    QVERIFY(plan.sizePixels.width() % 4 != 0);
+    {
+        // Memory of the picture's size, left full of ones, for the picture to be made in.
+        QImage used(plan.sizePixels, QImage::Format_Indexed8);
+        used.fill(0xA5);
+    }
+    const output::Encoded bmp = output::encode(surface, settings);
+    QVERIFY(bmp.ok());
+    const auto number = [&bmp](int at, int bytes) {
+        quint32 n = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            n = n << 8 | uchar(bmp.bytes[at + i]);
+        return n;
+    };
+    QCOMPARE(number(28, 2), 8u);
+    const int width = int(number(18, 4));
+    const int height = int(number(22, 4));
+    QCOMPARE(QSize(width, height), plan.sizePixels);
+    const int stride = (width + 3) / 4 * 4;
+    const int pixels = int(number(10, 4));
+    QCOMPARE(bmp.bytes.size(), qsizetype(pixels + stride * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = width; x < stride; ++x)
+            QVERIFY2(bmp.bytes[pixels + y * stride + x] == 0, qPrintable(QStringLiteral("row %1").arg(y)));
 }
 
 QTEST_MAIN(TestExport)

@@ -1,5 +1,7 @@
 #include "verify/ScanCheck.h"
 
+#include "draw/RasterImage.h"
+
 #include <QTransform>
 
 #include <ZXing/ReadBarcode.h>
@@ -73,15 +75,11 @@ void indicesToGreys(const QImage& indices, QImage& grey, const std::array<uchar,
     for (int i = 0; i < 256 && complement; ++i)
         complement = level[size_t(i)] == 255 - i;
     for (int y = 0; y < height; ++y, from += fromStride, to += toStride) {
-        int x = 0;
-        if (complement)
-            for (; x + 8 <= width; x += 8) {
-                quint64 word;
-                std::memcpy(&word, from + x, 8);
-                word = ~word;
-                std::memcpy(to + x, &word, 8);
-            }
-        for (; x < width; ++x)
+        if (complement) {
+            draw::complementBytes(from, to, width);
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
             to[x] = level[from[x]];
     }
 }
@@ -342,7 +340,7 @@ QImage asScanned(const QImage& grey, int factor)
 // How a format is looked for beyond the defaults.
 struct Reading {
     ZXing::BarcodeFormat format = ZXing::BarcodeFormat::None;
-    bool addons = false; // EAN/UPC add-ons read and appended
+    bool addons = false;    // EAN/UPC add-ons read and appended
     bool fullAscii = false; // Code 39's shift pairs read as the ASCII they stand for
 };
 
