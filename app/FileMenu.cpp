@@ -191,8 +191,8 @@ LabelSymbols BarcodeGenerator::labelSymbols() const
     symbols.draw = [surfaces, symbology, asked](const QString& data) {
         return output::drawSymbol(*surfaces, symbology, data, asked);
     };
-    symbols.readBack =
-        verify::lineCheck(symbology, output::settleOptions(symbology, asked).options.optimize != 0);
+    symbols.readBack = verify::lineCheck(output::kindOf(symbology),
+                                         output::settleOptions(symbology, asked).options.optimize != 0);
     if (symbolShown())
         symbols.currentData = Text1->text();
     symbols.labelFont = font;
@@ -217,7 +217,7 @@ output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& 
     settings.labelFont = m_picture1->Font().family();
     // Each file is read back as it is written; one that does not read is
     // still written, and named in the summary.
-    settings.check = verify::lineCheck(settings.symbology, settings.options.optimize != 0);
+    settings.check = verify::lineCheck(output::kindOf(settings.symbology), settings.options.optimize != 0);
     return ::runBatchExport(*m_platform, request, std::move(settings), keepGoing);
 }
 

@@ -119,7 +119,8 @@ output::ReadBack readBackFor(const Settings& s)
             return [why = verifyRefusal(s)](const QImage&, const QString&) { return why; };
         return verify::lineCheck(*kind);
     }
-    return verify::lineCheck(s.symbology, output::settleOptions(s.symbology, s.asked).options.optimize != 0);
+    return verify::lineCheck(output::kindOf(s.symbology),
+                             output::settleOptions(s.symbology, s.asked).options.optimize != 0);
 }
 
 // Without --verify a symbology no decoder reads is written unread: said once,

@@ -77,6 +77,20 @@ std::span<const zintsym::Kind> libraryKinds()
     return zintsym::kinds();
 }
 
+const zintsym::Kind& kindOf(Symbology symbology)
+{
+    // The table lists the window's nine under the window's names.
+    static const std::array<const zintsym::Kind*, kSymbologies.size()> rows = [] {
+        std::array<const zintsym::Kind*, kSymbologies.size()> found{};
+        for (size_t i = 0; i < found.size(); ++i) {
+            found[i] = zintsym::kindNamed(QString::fromLatin1(kSymbologies[i].cliName));
+            Q_ASSERT(found[i]);
+        }
+        return found;
+    }();
+    return *rows[size_t(symbology)];
+}
+
 QString symbologyTitle(Symbology symbology)
 {
     return QString::fromLatin1(symbologyInfo(symbology).displayName);

@@ -45,6 +45,9 @@ std::optional<Symbology> symbologyNamed(QStringView name);
 // spaces and punctuation left out ("Code-128" is code128).
 std::optional<Symbology> symbologyFromName(const QString& name);
 QString symbologyTitle(Symbology symbology);
+// Its row of the kinds table, which the library draws it by where asked and
+// the scan check reads it by.
+const zintsym::Kind& kindOf(Symbology symbology);
 
 // Every symbology beyond these is libzint's (zint/Symbols.h), drawn on
 // SurfaceId::picSymbol. By its name or title, in any case; nullptr for a name

@@ -664,7 +664,7 @@ std::optional<verify::Request> StudioWindow::shownSymbol() const
     if (!symbolShown())
         return std::nullopt;
     verify::Request request;
-    request.library = verify::decoderSymbology(*m_kind);
+    request.kind = m_kind;
     request.context.expected = m_symbol.reading;
     // A GS1 reading said with its AIs, not as the run of digits a decoder returns.
     request.context.shown = zintsym::gs1AsPrinted(*m_kind, data->toPlainText());

@@ -511,7 +511,7 @@ void TestSheets::everyLabelHoldsItsLineInOrder()
     QCOMPARE(layout.pageCount(), 2);
 
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(symbology, true);
+    paint.readBack = verify::lineCheck(output::kindOf(symbology), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, int(lines.size()));
@@ -683,7 +683,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     options.copies = sheet.labelsPerPage();
     const SheetLayout layout(sheet, itemsOf({data}), {}, options, draw);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(kind, true);
+    paint.readBack = verify::lineCheck(output::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
@@ -918,7 +918,7 @@ void TestSheets::symbolsFillTheirLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    paint.readBack = verify::lineCheck(output::kindOf(output::Symbology::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, count);
@@ -1010,7 +1010,7 @@ void TestSheets::askedShapeWinsOnLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::Symbology::Code128, true);
+    paint.readBack = verify::lineCheck(output::kindOf(output::Symbology::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, 1);
@@ -1131,7 +1131,7 @@ void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
     lines[31] = QStringLiteral("12"); // page 2, row 1, column 2 from label 1
     const SheetLayout layout(sheet, itemsOf(lines), {}, {}, itf);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::Symbology::Interleaved2of5, true);
+    paint.readBack = verify::lineCheck(output::kindOf(output::Symbology::Interleaved2of5), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY(pdf.result.ok());
     QCOMPARE(int(pdf.result.unread.size()), 1);

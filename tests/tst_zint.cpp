@@ -1534,8 +1534,8 @@ void TestZint::scanCheckReadsLibraryKinds()
     const output::SymbolResult symbol = output::drawSymbol(surfaces, k, data, {.addon = addon});
     QVERIFY(symbol.ok());
     // As export checks what it writes, and as a batch checks each line.
-    const verify::Verdict verdict = verify::checkExport(*symbol.surface, atPixels(2), verify::decoderSymbology(k),
-                                                        {.expected = symbol.reading});
+    const verify::Verdict verdict =
+        verify::checkExport(*symbol.surface, atPixels(2), k, {.expected = symbol.reading});
     QVERIFY2(verdict.reads(), qPrintable(verdict.details()));
     QCOMPARE(verdict.headline(), "Scans as " + symbol.reading);
     const output::CheckedFile file = output::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
@@ -1543,7 +1543,7 @@ void TestZint::scanCheckReadsLibraryKinds()
     // The window's worker reads the request the same way; a wrong reading is caught.
     verify::Request request;
     request.image = output::render(*symbol.surface, atPixels(2)).image;
-    request.library = verify::decoderSymbology(k);
+    request.kind = &k;
     request.context.expected = symbol.reading + QStringLiteral("0");
     QCOMPARE(verify::check(request).outcome, verify::Verdict::Outcome::Misread);
 }
@@ -1555,15 +1555,15 @@ void TestZint::noDecoderIsNotChecked()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, dotcode, QStringLiteral("unread"), {});
     QVERIFY(symbol.ok());
-    const verify::Verdict verdict = verify::checkExport(*symbol.surface, atPixels(3), verify::decoderSymbology(dotcode),
-                                                        {.expected = symbol.reading});
+    const verify::Verdict verdict =
+        verify::checkExport(*symbol.surface, atPixels(3), dotcode, {.expected = symbol.reading});
     QCOMPARE(verdict.outcome, verify::Verdict::Outcome::NotChecked);
     QCOMPARE(verdict.headline(), QStringLiteral("Not checked: no decoder reads DotCode"));
     QVERIFY(!verdict.reads());
     QVERIFY(!verdict.checked());
     verify::Request request;
     request.image = output::render(*symbol.surface, atPixels(3)).image;
-    request.library = verify::decoderSymbology(dotcode);
+    request.kind = &dotcode;
     QCOMPARE(verify::check(request).headline(), verdict.headline());
     // A batch writes its files unread rather than refuse or pass them.
     QVERIFY(!verify::lineCheck(dotcode));
