@@ -252,8 +252,7 @@ void scanCheck(benchmark::State& state)
     const QImage image = picture.Image();
     const verify::Context context{.expected = kData[0].text};
     for (auto _ : state) {
-        const verify::Verdict verdict =
-            verify::check(output::kindOf(output::Symbology::Code128), image, context);
+        const verify::Verdict verdict = verify::check(output::kindOf(zintsym::Own::Code128), image, context);
         if (!verdict.reads())
             state.SkipWithError("the picture does not read");
         benchmark::DoNotOptimize(verdict);

@@ -132,7 +132,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     // Captions are drawn whatever the symbol.
     output::ensureTahoma();
     output::SymbolSurfaces surfaces(s.font);
-    const output::Symbology symbology = s.symbology;
+    const zintsym::Kind& kind = *s.kind;
     const linear::Options options = s.asked;
     const output::LibraryChoice library = s.library;
     sheets::LayoutOptions layoutOptions;
@@ -146,7 +146,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(
         sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {
-            output::SymbolResult symbol = output::drawChosen(surfaces, symbology, options, library, data);
+            output::SymbolResult symbol = output::drawChosen(surfaces, kind, options, library, data);
             symbol.message = commandLineWords(symbol.message);
             return symbol;
         });
