@@ -38,20 +38,20 @@ draw::Surface& BarcodeGenerator::surface(output::SurfaceId id) const
     return Picture1();
 }
 
-output::Symbology BarcodeGenerator::selectedSymbology() const
+const zintsym::Kind& BarcodeGenerator::selectedSymbology() const
 {
-    using output::Symbology;
-    const std::pair<QRadioButton*, Symbology> buttons[] = {
-        {Option1[0], Symbology::Code39},  {Option1[1], Symbology::Interleaved2of5},
-        {Option1[2], Symbology::Code128}, {Option1[3], Symbology::Codabar},
-        {Option2, Symbology::Ean13},      {Option7, Symbology::Jan13},
-        {Option8, Symbology::Isbn},       {Option3, Symbology::UpcA},
-        {Option4, Symbology::Ean8},
+    using zintsym::Own;
+    const std::pair<QRadioButton*, Own> buttons[] = {
+        {Option1[0], Own::Code39},  {Option1[1], Own::Interleaved2of5},
+        {Option1[2], Own::Code128}, {Option1[3], Own::Codabar},
+        {Option2, Own::Ean13},      {Option7, Own::Jan13},
+        {Option8, Own::Isbn},       {Option3, Own::UpcA},
+        {Option4, Own::Ean8},
     };
-    for (const auto& [button, symbology] : buttons)
+    for (const auto& [button, own] : buttons)
         if (button->isChecked())
-            return symbology;
-    return Symbology::Code39;
+            return output::kindOf(own);
+    return output::kindOf(Own::Code39);
 }
 
 draw::Surface& BarcodeGenerator::selectedSurface() const

@@ -182,21 +182,20 @@ void BarcodeGenerator::printShown(QPrinter& printer, bool checkPage)
 LabelSymbols BarcodeGenerator::labelSymbols() const
 {
     LabelSymbols symbols;
-    const output::Symbology symbology = selectedSymbology();
+    const zintsym::Kind& kind = selectedSymbology();
     const linear::Options asked = options();
     const QString font = m_picture1->Font().family();
     // The dialog's own picture areas, made as the window's: its labels are the
     // window's symbols, whatever the window shows meanwhile.
     auto surfaces = std::make_shared<output::SymbolSurfaces>(font);
-    symbols.draw = [surfaces, symbology, asked](const QString& data) {
-        return output::drawSymbol(*surfaces, symbology, data, asked);
+    symbols.draw = [surfaces, own = kind.own, asked](const QString& data) {
+        return output::drawSymbol(*surfaces, own, data, asked);
     };
-    symbols.readBack =
-        verify::lineCheck(symbology, output::settleOptions(symbology, asked).options.optimize != 0);
+    symbols.readBack = verify::lineCheck(kind, output::settleOptions(kind.own, asked).options.optimize != 0);
     if (symbolShown())
         symbols.currentData = Text1->text();
     symbols.labelFont = font;
-    symbols.symbology = labelSymbologyText(symbology, asked);
+    symbols.symbology = labelSymbologyText(kind, asked);
     return symbols;
 }
 
@@ -212,12 +211,12 @@ output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& 
                                                       const BatchKeepGoing& keepGoing)
 {
     output::BatchSettings settings;
-    settings.symbology = selectedSymbology();
+    settings.kind = &selectedSymbology();
     settings.options = options();
     settings.labelFont = m_picture1->Font().family();
     // Each file is read back as it is written; one that does not read is
     // still written, and named in the summary.
-    settings.check = verify::lineCheck(settings.symbology, settings.options.optimize != 0);
+    settings.check = verify::lineCheck(*settings.kind, settings.options.optimize != 0);
     return ::runBatchExport(*m_platform, request, std::move(settings), keepGoing);
 }
 

@@ -252,7 +252,7 @@ void scanCheck(benchmark::State& state)
     const QImage image = picture.Image();
     const verify::Context context{.expected = kData[0].text};
     for (auto _ : state) {
-        const verify::Verdict verdict = verify::check(verify::Symbology::Code128, image, context);
+        const verify::Verdict verdict = verify::check(output::kindOf(zintsym::Own::Code128), image, context);
         if (!verdict.reads())
             state.SkipWithError("the picture does not read");
         benchmark::DoNotOptimize(verdict);
@@ -287,7 +287,7 @@ struct ReadBackPicture {
     QImage picture; // as output::render makes it: a palette of inks
     QImage grey;
     QString reading;
-    verify::LibrarySymbology symbology;
+    const zintsym::Kind* kind;
 };
 
 ReadBackPicture readBackPicture(const ReadBackData& d)
@@ -301,17 +301,14 @@ ReadBackPicture readBackPicture(const ReadBackData& d)
     settings.moduleMm = 0.254;
     settings.dpi = 100 * d.pixels;
     const QImage picture = output::render(surface, settings).image;
-    return {picture,
-            picture.convertToFormat(QImage::Format_Grayscale8),
-            drawn.reading,
-            {kind->decoder, QString::fromUtf8(kind->title)}};
+    return {picture, picture.convertToFormat(QImage::Format_Grayscale8), drawn.reading, kind};
 }
 
 void readBackOurs(benchmark::State& state, const ReadBackData& d)
 {
     const ReadBackPicture p = readBackPicture(d);
     for (auto _ : state) {
-        const verify::Verdict verdict = verify::check(p.symbology, p.picture, {.expected = p.reading});
+        const verify::Verdict verdict = verify::check(*p.kind, p.picture, {.expected = p.reading});
         if (!verdict.reads())
             state.SkipWithError("the picture does not read");
         benchmark::DoNotOptimize(verdict);

@@ -81,7 +81,7 @@ bool openInput(QFile& input, const QString& source)
 
 output::BatchSettings batchSettings(const Settings& s, const output::ReadBack& readBack)
 {
-    output::BatchSettings settings{.symbology = s.symbology,
+    output::BatchSettings settings{.kind = s.kind,
                                    .options = s.asked,
                                    .library = s.library,
                                    .labelFont = s.font,

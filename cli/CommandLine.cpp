@@ -112,14 +112,14 @@ output::ReadBack readBackFor(const Settings& s)
     if (!s.readBack)
         return output::ReadBack();
     // The library's drawing is read by the library kind's decoder, an add-on with it.
-    if (const zintsym::Kind* kind = output::drawingKind(s.symbology, s.library)) {
+    if (const zintsym::Kind* kind = output::drawingKind(*s.kind, s.library)) {
         // --verify writes only what was read back: with nothing to read it,
         // every symbol is refused, each where its file would have been written.
         if (s.verify && !kind->decoder)
             return [why = verifyRefusal(s)](const QImage&, const QString&) { return why; };
         return verify::lineCheck(*kind);
     }
-    return verify::lineCheck(s.symbology, output::settleOptions(s.symbology, s.asked).options.optimize != 0);
+    return verify::lineCheck(*s.kind, output::settleOptions(s.kind->own, s.asked).options.optimize != 0);
 }
 
 // Without --verify a symbology no decoder reads is written unread: said once,

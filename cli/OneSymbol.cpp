@@ -43,7 +43,7 @@ int writeToStdout(const QByteArray& bytes)
 int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
 {
     output::SymbolSurfaces surfaces(s.font);
-    const output::SymbolResult symbol = output::drawChosen(surfaces, s.symbology, s.asked, s.library, s.data);
+    const output::SymbolResult symbol = output::drawChosen(surfaces, *s.kind, s.asked, s.library, s.data);
     if (!symbol.ok()) {
         printError(commandLineWords(symbol.message));
         return kFailed;
@@ -51,7 +51,7 @@ int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
     if (!s.file.shape.isPlain()) {
         const output::ExportPlan p = output::plan(*symbol.surface, output::forSymbol(symbol, s.file));
         for (const QString& low :
-             {p.smallModule, output::barHeightWarning(s.symbology, s.library, p, s.file.shape)})
+             {p.smallModule, output::barHeightWarning(*s.kind, s.library, p, s.file.shape)})
             if (!low.isEmpty())
                 printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
     }

@@ -28,32 +28,32 @@ namespace {
 QString typeNames()
 {
     QStringList names;
-    for (const output::SymbologyInfo& s : output::kSymbologies)
-        if (s.visible)
-            names << QString::fromLatin1(s.cliName);
+    for (const zintsym::Kind* kind : output::windowKinds())
+        if (kind->button)
+            names << QString::fromLatin1(kind->name);
     return names.join(QStringLiteral(", "));
 }
 
 // The window's own symbologies as --list-types shows them: what each is for
 // and the data it takes.
 struct WindowType {
-    output::Symbology symbology;
+    zintsym::Own own;
     const char* description;
     const char* data;
 };
 
 constexpr WindowType kWindowTypes[] = {
-    {output::Symbology::Code39, "Letters and digits for industry, inventory and badges",
+    {zintsym::Own::Code39, "Letters and digits for industry, inventory and badges",
      "A-Z, 0-9, space and - . $ / + %"},
-    {output::Symbology::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
-    {output::Symbology::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
-    {output::Symbology::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
-    {output::Symbology::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
-    {output::Symbology::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
+    {zintsym::Own::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
+    {zintsym::Own::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
+    {zintsym::Own::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
+    {zintsym::Own::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
+    {zintsym::Own::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
      "12 digits from 45 or 49, or 13 with the check digit"},
-    {output::Symbology::Isbn, "Books (an EAN-13 from 978 or 979)",
+    {zintsym::Own::Isbn, "Books (an EAN-13 from 978 or 979)",
      "An ISBN-13 or ISBN-10, hyphens allowed (978-0-306-40615-7, 0-306-40615-2)"},
-    {output::Symbology::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
+    {zintsym::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
 };
 
 // One type: its name, then what it is and the data it takes.
@@ -68,8 +68,8 @@ QString typeList()
 {
     QString text = QStringLiteral("The window's own:\n");
     for (const WindowType& t : kWindowTypes)
-        text += typeEntry(QString::fromLatin1(output::symbologyInfo(t.symbology).cliName),
-                          output::symbologyTitle(t.symbology), QString::fromUtf8(t.description),
+        text += typeEntry(QString::fromLatin1(output::kindOf(t.own).name),
+                          QString::fromUtf8(output::kindOf(t.own).title), QString::fromUtf8(t.description),
                           QString::fromUtf8(t.data));
     std::optional<zintsym::Group> group;
     for (const zintsym::Kind& k : zintsym::kinds()) {
@@ -308,12 +308,14 @@ constexpr auto kAnyNumber = [](auto) { return true; };
 Outcome readType(Reading& r)
 {
     const QString name = r.value(Option::Type);
-    if (const auto symbology = output::symbologyFromName(name)) {
-        r.settings.symbology = *symbology;
+    if (const zintsym::Kind* kind = output::symbologyFromName(name)) {
+        r.settings.kind = kind;
         return {};
     }
+    // EAN-8 among them: the window's encoder of it has no button, libzint's takes an add-on.
     if (const zintsym::Kind* kind = output::libraryKindNamed(name)) {
-        r.settings.library.kind = kind;
+        r.settings.kind = kind;
+        r.settings.library.byLibrary = true;
         return {};
     }
     return usage(QStringLiteral("unknown type '%1'; the nearest are: %2 (--list-types lists them all)")
@@ -602,6 +604,13 @@ Outcome readVerify(Reading& r)
     return {};
 }
 
+// The symbology when it was asked for by a name of libzint's: it takes
+// libzint's options, and of the window's boxes only the text.
+const zintsym::Kind* libraryKind(const Settings& s)
+{
+    return s.library.byLibrary ? s.kind : nullptr;
+}
+
 // The window's three boxes. Where the window greys a box the option cannot
 // change it; say so rather than drawing something else than was asked
 // without a word. A symbology of the library's has its text or not, and
@@ -610,7 +619,7 @@ Outcome readBoxes(Reading& r)
 {
     static constexpr std::array<Option, 3> boxes = {Option::NoOptimize, Option::NoLabel, Option::Check};
     Settings& s = r.settings;
-    if (const zintsym::Kind* kind = s.library.kind) {
+    if (const zintsym::Kind* kind = libraryKind(s)) {
         for (const Option option : {Option::NoOptimize, Option::Check})
             if (r.isSet(option))
                 return usage(
@@ -622,17 +631,16 @@ Outcome readBoxes(Reading& r)
     s.asked = {.optimize = r.isSet(Option::NoOptimize) ? 0 : 1,
                .label = r.isSet(Option::NoLabel) ? 0 : 1,
                .check = r.isSet(Option::Check) ? 1 : 0};
-    for (const int box : output::settleOptions(s.symbology, s.asked).overruled) {
+    for (const int box : output::settleOptions(s.kind->own, s.asked).overruled) {
         const Option option = boxes[std::size_t(box)];
         if (!r.isSet(option))
             continue;
         const QString asked = QStringLiteral("--") + Reading::name(option);
         r.warnings << QStringLiteral("%1 is fixed for %2 (\"%3\" %4); %5 ignored")
-                          .arg(asked, output::symbologyTitle(s.symbology),
+                          .arg(asked, QString::fromUtf8(s.kind->title),
                                QLatin1String(output::kBoxCaptions[std::size_t(box)]),
-                               box == 2 && s.symbology == output::Symbology::Codabar
-                                   ? QStringLiteral("clear")
-                                   : QStringLiteral("checked"),
+                               box == 2 && s.kind->own == zintsym::Own::Codabar ? QStringLiteral("clear")
+                                                                                : QStringLiteral("checked"),
                                asked);
     }
     return {};
@@ -640,7 +648,7 @@ Outcome readBoxes(Reading& r)
 
 QString chosenTitle(const Settings& s)
 {
-    return output::choiceTitle(s.symbology, s.library);
+    return QString::fromUtf8(s.kind->title);
 }
 
 Outcome doesNotApply(const QString& name, const Settings& s, const QString& to)
@@ -660,7 +668,7 @@ Outcome readLibraryOptions(Reading& r)
 {
     Settings& s = r.settings;
     const zintsym::Kind* kind =
-        output::drawingKind(s.symbology, {.kind = s.library.kind, .standardProportions = true});
+        output::drawingKind(*s.kind, {.standardProportions = true, .byLibrary = s.library.byLibrary});
     for (const zintsym::OptionRow& row : zintsym::optionRows()) {
         const QString name = QString::fromLatin1(row.name);
         if (!r.parser.isSet(name))
@@ -682,7 +690,7 @@ Outcome readBarHeight(Reading& r)
     Settings& s = r.settings;
     if (!r.isSet(Option::Height))
         return {};
-    const output::BarHeight bars = output::barHeightOf(s.symbology, s.library);
+    const output::BarHeight bars = output::barHeightOf(*s.kind, s.library);
     if (bars == output::BarHeight::None)
         return doesNotApply(Option::Height, s,
                             QStringLiteral("a matrix symbol has no bars; --width sizes it"));
@@ -695,7 +703,7 @@ Outcome readProportions(Reading& r)
     Settings& s = r.settings;
     if (!r.isSet(Option::Proportions))
         return {};
-    if (s.library.kind || !output::isEanFamily(s.symbology))
+    if (libraryKind(s) || !output::isEanFamily(*s.kind))
         return doesNotApply(Option::Proportions, s,
                             QStringLiteral("only the window's EAN-13, JAN-13, ISBN and UPC-A have another"));
     const QString asked = r.value(Option::Proportions);

@@ -29,9 +29,9 @@ struct Settings {
     // The help, the version or the list of types, for standard output.
     QString shown;
 
-    output::Symbology symbology{};
+    const zintsym::Kind* kind = &output::kindOf(zintsym::Own::Code39);
     linear::Options asked;
-    // A symbology of the library's, or the window's EAN family drawn by it.
+    // Where the library draws it and with what.
     output::LibraryChoice library;
     QString data;
     // The file of lines, or "-" for standard input.

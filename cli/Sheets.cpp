@@ -148,7 +148,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     // Captions are drawn whatever the symbol.
     output::ensureTahoma();
     output::SymbolSurfaces surfaces(s.font);
-    const output::Symbology symbology = s.symbology;
+    const zintsym::Kind& kind = *s.kind;
     const linear::Options options = s.asked;
     const output::LibraryChoice library = s.library;
     sheets::LayoutOptions layoutOptions;
@@ -157,13 +157,13 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
     layoutOptions.barHeightMm = s.file.shape.barHeightMm;
-    layoutOptions.libraryBars = output::barHeightOf(symbology, library);
+    layoutOptions.libraryBars = output::barHeightOf(kind, library);
     layoutOptions.rotation = s.sheet.rotation;
     layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(
         sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {
-            output::SymbolResult symbol = output::drawChosen(surfaces, symbology, options, library, data);
+            output::SymbolResult symbol = output::drawChosen(surfaces, kind, options, library, data);
             symbol.message = commandLineWords(symbol.message);
             return symbol;
         });

@@ -195,9 +195,9 @@ void ExportDialog::setBars(output::BarHeight bars)
     updatePlan();
 }
 
-void ExportDialog::setSymbology(output::Symbology symbology, const output::LibraryChoice& library)
+void ExportDialog::setSymbology(const zintsym::Kind& kind, const output::LibraryChoice& library)
 {
-    m_symbology = std::pair{symbology, library};
+    m_symbology = std::pair{&kind, library};
     updatePlan();
 }
 
@@ -226,8 +226,8 @@ output::ExportSettings ExportDialog::settings() const
     s.shape.widthMm = sizeBy->currentIndex() == 1 ? overallWidth->value() : 0;
     // The window's own picture has wider margins than its symbol's quiet
     // zones; the library's pictures are the symbol.
-    if (m_symbology && !m_symbology->second.kind && !standardProportions()) {
-        const ean::QuietZone quiet = output::quietZoneOf(m_symbology->first);
+    if (m_symbology && !m_symbology->second.byLibrary && !standardProportions()) {
+        const ean::QuietZone quiet = output::quietZoneOf(m_symbology->first->own);
         s.shape.quietLeft = quiet.left;
         s.shape.quietRight = quiet.right;
     }
@@ -301,7 +301,7 @@ void ExportDialog::updatePlan()
         lines << p.smallModule;
     if (m_symbology)
         if (const QString low =
-                output::barHeightWarning(m_symbology->first, m_symbology->second, p, settings().shape);
+                output::barHeightWarning(*m_symbology->first, m_symbology->second, p, settings().shape);
             !low.isEmpty())
             lines << low;
     planText->setText(lines.join(u'\n'));

@@ -97,15 +97,15 @@ QString countOf(qsizetype n, const char* one, const char* many)
 
 // ---------------------------------------------------------------------------
 
-QString labelSymbologyText(output::Symbology symbology, const linear::Options& asked)
+QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked)
 {
-    const linear::Options drawn = output::settleOptions(symbology, asked).options;
+    const linear::Options drawn = output::settleOptions(kind.own, asked).options;
     QStringList shown;
     const int boxes[] = {drawn.optimize, drawn.label, drawn.check};
     for (size_t box = 0; box < output::kBoxCaptions.size(); ++box)
         if (boxes[box] != 0)
             shown << QString::fromLatin1(output::kBoxCaptions[box]);
-    const QString title = output::symbologyTitle(symbology);
+    const QString title = QString::fromUtf8(kind.title);
     return shown.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shown.join(QStringLiteral(", ")));
 }
 

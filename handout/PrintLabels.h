@@ -39,9 +39,6 @@ class QLayout;
 namespace linear {
 struct Options;
 }
-namespace output {
-enum class Symbology;
-}
 
 // What the window opening the dialog lends it: its symbols, drawn with its
 // symbology, options and label font, and their read-back.
@@ -63,7 +60,7 @@ struct LabelSymbols {
 };
 
 // "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
-QString labelSymbologyText(output::Symbology symbology, const linear::Options& asked);
+QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked);
 // "QR Code (error correction H, size 21x21 (version 1))": a library symbology.
 QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options);
 

@@ -21,8 +21,9 @@ namespace {
 verify::Verdict checkShown(const draw::Surface& surface, const output::ExportSettings& settings,
                            const verify::Request& shown, const verify::Context& context)
 {
-    return shown.library ? verify::checkExport(surface, settings, *shown.library, context)
-                         : verify::checkExport(surface, settings, shown.symbology, context);
+    if (!shown.kind)
+        return verify::check(shown);
+    return verify::checkExport(surface, settings, *shown.kind, context);
 }
 
 } // namespace

@@ -130,7 +130,7 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
     };
     SymbolSurfaces* own = surfaces.take();
     try {
-        const SymbolResult symbol = drawChosen(*own, s.symbology, s.options, s.library, data);
+        const SymbolResult symbol = drawChosen(*own, *s.kind, s.options, s.library, data);
         if (!symbol.ok()) {
             drawn.message = symbol.message;
         } else if (CheckedFile made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
@@ -140,7 +140,7 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
             drawn.unread = std::move(made.unread);
             if (s.file.shape.barHeightMm > 0)
                 drawn.shortBars = barHeightWarning(
-                    s.symbology, s.library, plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
+                    *s.kind, s.library, plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
             drawn.staged =
                 stageBytes(made.file.bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
         }

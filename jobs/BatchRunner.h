@@ -15,9 +15,9 @@ class QIODevice;
 namespace output {
 
 struct BatchSettings {
-    Symbology symbology = Symbology::Code39;
+    const zintsym::Kind* kind = &kindOf(zintsym::Own::Code39);
     linear::Options options;
-    // A symbology of the library's instead, or the window's EAN family drawn by it.
+    // Where the library draws it and with what.
     LibraryChoice library;
     QString labelFont;
     ExportSettings file;

@@ -2,45 +2,46 @@
 
 namespace output {
 
-bool isEanFamily(Symbology symbology)
+using zintsym::Own;
+
+bool isEanFamily(const zintsym::Kind& kind)
 {
-    switch (symbology) {
-    case Symbology::Ean13:
-    case Symbology::Jan13:
-    case Symbology::Isbn:
-    case Symbology::UpcA: return true;
+    switch (kind.own) {
+    case Own::Ean13:
+    case Own::Jan13:
+    case Own::Isbn:
+    case Own::UpcA: return true;
     default: return false;
     }
 }
 
-const zintsym::Kind* drawingKind(Symbology symbology, const LibraryChoice& library)
+const zintsym::Kind* drawingKind(const zintsym::Kind& kind, const LibraryChoice& library)
 {
-    if (library.kind)
-        return library.kind;
-    if (!isEanFamily(symbology) || (!library.standardProportions && library.options.addon.isEmpty()))
-        return nullptr;
-    // The library lists the window's four under the window's names.
-    return zintsym::kindNamed(QString::fromLatin1(symbologyInfo(symbology).cliName));
+    // The window's encoders draw no add-on and only the window's proportions.
+    const bool byLibrary =
+        kind.own == Own::None || library.byLibrary ||
+        (isEanFamily(kind) && (library.standardProportions || !library.options.addon.isEmpty()));
+    return byLibrary ? &kind : nullptr;
 }
 
-std::optional<ean::PrintedForm> printedFormOf(Symbology symbology)
+std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind)
 {
-    switch (symbology) {
-    case Symbology::Ean13: return ean::PrintedForm::Ean13;
-    case Symbology::Jan13: return ean::PrintedForm::Jan13;
-    case Symbology::Isbn: return ean::PrintedForm::Isbn;
-    case Symbology::UpcA: return ean::PrintedForm::UpcA;
-    case Symbology::Ean8: return ean::PrintedForm::Ean8;
+    switch (kind.own) {
+    case Own::Ean13: return ean::PrintedForm::Ean13;
+    case Own::Jan13: return ean::PrintedForm::Jan13;
+    case Own::Isbn: return ean::PrintedForm::Isbn;
+    case Own::UpcA: return ean::PrintedForm::UpcA;
+    case Own::Ean8: return ean::PrintedForm::Ean8;
     default: return std::nullopt;
     }
 }
 
-BarHeight barHeightOf(Symbology symbology, const LibraryChoice& library)
+BarHeight barHeightOf(const zintsym::Kind& kind, const LibraryChoice& library)
 {
-    const zintsym::Kind* kind = drawingKind(symbology, library);
-    if (!kind)
+    const zintsym::Kind* drawn = drawingKind(kind, library);
+    if (!drawn)
         return BarHeight::Bars;
-    const QLatin1StringView name(kind->name);
+    const QLatin1StringView name(drawn->name);
     // Rows of bars, each its own height: the stacked symbols.
     for (const char* stacked : {"pdf417", "micropdf417", "code16k", "code49", "codablockf"})
         if (name == QLatin1StringView(stacked))
@@ -49,36 +50,36 @@ BarHeight barHeightOf(Symbology symbology, const LibraryChoice& library)
     for (const char* matrix : {"gs1-datamatrix", "gs1-qr", "gs1-aztec", "gs1-dotcode"})
         if (name == QLatin1StringView(matrix))
             return BarHeight::None;
-    return kind->group == zintsym::Group::TwoD ? BarHeight::None : BarHeight::Bars;
+    return drawn->group == zintsym::Group::TwoD ? BarHeight::None : BarHeight::Bars;
 }
 
-QString barHeightWarning(Symbology symbology, const LibraryChoice& library, const ExportPlan& plan,
+QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library, const ExportPlan& plan,
                          const Shape& shape)
 {
     if (!plan.ok() || shape.barHeightMm <= 0 || plan.reshape.bars.empty() || plan.moduleMm <= 0)
         return {};
-    const zintsym::Kind* kind = drawingKind(symbology, library);
-    const QLatin1StringView name(kind ? kind->name : "");
-    const QString title = choiceTitle(symbology, library);
+    const zintsym::Kind* drawn = drawingKind(kind, library);
+    const QLatin1StringView name(drawn ? drawn->name : "");
+    const QString title = QString::fromUtf8(kind.title);
     const double x = plan.moduleMm;
     double least = 0;
     QString rule;
     bool byLength = false; // fewer modules would ask less
     // The retail kinds are the ones whose bar height their standard ties to the module.
-    const bool retail = kind ? kind->group == zintsym::Group::Retail : printedFormOf(symbology).has_value();
+    const bool retail = drawn ? drawn->group == zintsym::Group::Retail : printedFormOf(kind).has_value();
     if (retail) {
         // GS1 General Specifications, 5.2.1.4: 22.85 mm at the nominal 0.33 mm
         // module (EAN-8 18.23 mm), in proportion to the module; shorter bars
         // are a truncation scanners held at an angle miss.
-        const bool ean8 = kind ? name == QLatin1StringView("ean8") : symbology == Symbology::Ean8;
+        const bool ean8 = drawn ? name == QLatin1StringView("ean8") : kind.own == Own::Ean8;
         least = (ean8 ? 18.23 : 22.85) * x / 0.33;
         rule = QStringLiteral("%1 mm in proportion to the module").arg(QString::number(least, 'f', 1));
     } else if (name == QLatin1StringView("pdf417") || name == QLatin1StringView("micropdf417")) {
         // ISO/IEC 15438 and 24728: rows at least three modules (MicroPDF417 two).
         least = (name == QLatin1StringView("pdf417") ? 3 : 2) * x;
         rule = QStringLiteral("rows of at least %1 modules").arg(name == QLatin1StringView("pdf417") ? 3 : 2);
-    } else if (barHeightOf(symbology, library) == BarHeight::Bars &&
-               (!kind || kind->group != zintsym::Group::Postal)) {
+    } else if (barHeightOf(kind, library) == BarHeight::Bars &&
+               (!drawn || drawn->group != zintsym::Group::Postal)) {
         // ISO/IEC 16388 and the AIM specifications of the other linear
         // symbols: 15% of the symbol's length or 6.35 mm, whichever is more,
         // so that a scanner's line crosses every bar.
@@ -95,26 +96,21 @@ QString barHeightWarning(Symbology symbology, const LibraryChoice& library, cons
              whatHelps({{Remedy::TallerBars, true}, {Remedy::ShorterData, byLength}}));
 }
 
-QString choiceTitle(Symbology symbology, const LibraryChoice& library)
-{
-    return library.kind ? QString::fromUtf8(library.kind->title) : symbologyTitle(symbology);
-}
-
-SymbolResult drawChosen(SymbolSurfaces& surfaces, Symbology symbology, const linear::Options& options,
+SymbolResult drawChosen(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const linear::Options& options,
                         const LibraryChoice& library, const QString& data)
 {
     // The library checks EAN/UPC data as printed itself, in the same words.
-    if (const zintsym::Kind* kind = drawingKind(symbology, library))
-        return drawSymbol(surfaces, *kind, data, library.options);
-    const std::optional<ean::PrintedForm> form = printedFormOf(symbology);
+    if (const zintsym::Kind* drawn = drawingKind(kind, library))
+        return drawSymbol(surfaces, *drawn, data, library.options);
+    const std::optional<ean::PrintedForm> form = printedFormOf(kind);
     // Empty or overlong data gets the window's own words.
     if (!form || data.isEmpty() || data.size() > kMaxDataLength)
-        return drawSymbol(surfaces, symbology, data, options);
+        return drawSymbol(surfaces, kind.own, data, options);
     const ean::PrintedCode printed = ean::printedCode(*form, data);
     if (!printed.ok())
         return {nullptr, printed.error};
     // The window's encoders add the check digit themselves.
-    return drawSymbol(surfaces, symbology, printed.withoutCheck(), options);
+    return drawSymbol(surfaces, kind.own, printed.withoutCheck(), options);
 }
 
 } // namespace output

@@ -13,6 +13,8 @@
 
 namespace output {
 
+using zintsym::Own;
+
 namespace {
 
 const QString kNoData = QStringLiteral("Please Type the Barcode Data First");
@@ -25,7 +27,7 @@ QString dataTooLongMessage()
         .arg(kMaxDataLength);
 }
 
-SettledOptions settleOptions(Symbology symbology, const linear::Options& asked)
+SettledOptions settleOptions(Own own, const linear::Options& asked)
 {
     SettledOptions settled{asked, {}};
     auto fix = [&](int box, int& value, int fixed) {
@@ -33,12 +35,12 @@ SettledOptions settleOptions(Symbology symbology, const linear::Options& asked)
             settled.overruled.push_back(box);
         value = fixed;
     };
-    switch (symbology) {
-    case Symbology::Code39:
-    case Symbology::Interleaved2of5: break;
+    switch (own) {
+    case Own::Code39:
+    case Own::Interleaved2of5: break;
     // Code 128 always carries its check character; Codabar never has one.
-    case Symbology::Code128: fix(2, settled.options.check, 1); break;
-    case Symbology::Codabar: fix(2, settled.options.check, 0); break;
+    case Own::Code128: fix(2, settled.options.check, 1); break;
+    case Own::Codabar: fix(2, settled.options.check, 0); break;
     // The EAN and UPC-A buttons check all three boxes and grey them.
     default:
         fix(0, settled.options.optimize, 1);
@@ -71,28 +73,27 @@ SymbolSurfaces::SymbolSurfaces(const QString& labelFont)
 
 SymbolSurfaces::~SymbolSurfaces() = default;
 
-ean::QuietZone quietZoneOf(Symbology symbology)
+ean::QuietZone quietZoneOf(Own own)
 {
-    switch (symbology) {
-    case Symbology::Ean13:
-    case Symbology::Jan13:
-    case Symbology::Isbn: return ean::quietZone(ean::EanForm::Ean13);
-    case Symbology::Ean8: return ean::quietZone(ean::EanForm::Ean8);
-    case Symbology::UpcA: return ean::kUpcAQuietZone;
+    switch (own) {
+    case Own::Ean13:
+    case Own::Jan13:
+    case Own::Isbn: return ean::quietZone(ean::EanForm::Ean13);
+    case Own::Ean8: return ean::quietZone(ean::EanForm::Ean8);
+    case Own::UpcA: return ean::kUpcAQuietZone;
     default: return {linear::kQuietZone, linear::kQuietZone};
     }
 }
 
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QString& data,
-                        const linear::Options& asked)
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, const linear::Options& asked)
 {
-    const ean::QuietZone quiet = quietZoneOf(symbology);
+    const ean::QuietZone quiet = quietZoneOf(own);
     if (data.isEmpty())
         return {nullptr, kNoData};
     if (data.size() > kMaxDataLength)
         return {nullptr, dataTooLongMessage()};
     ensureTahoma();
-    const linear::Options o = settleOptions(symbology, asked).options;
+    const linear::Options o = settleOptions(own, asked).options;
     const qsizetype n = data.size();
     const bool digits = ean::isDigits(data);
 
@@ -111,17 +112,16 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         return {&surfaces.picEan(), {}, code, quiet.left, quiet.right};
     };
 
-    switch (symbology) {
-    case Symbology::Code39: return linearResult(linear::DrawCode39(surfaces.Picture1(), data, o));
-    case Symbology::Interleaved2of5:
-        return linearResult(linear::DrawInterleaved2of5(surfaces.Picture1(), data, o));
-    case Symbology::Code128: return linearResult(linear::DrawCode128(surfaces.Picture1(), data, o));
-    case Symbology::Codabar: return linearResult(linear::DrawCodabar(surfaces.Picture1(), data, o));
-    case Symbology::Ean13: return eanResult(ean::EanForm::Ean13);
-    case Symbology::Jan13: return eanResult(ean::EanForm::Jan13);
-    case Symbology::Isbn: return eanResult(ean::EanForm::Isbn);
-    case Symbology::Ean8: return eanResult(ean::EanForm::Ean8);
-    case Symbology::UpcA: {
+    switch (own) {
+    case Own::Code39: return linearResult(linear::DrawCode39(surfaces.Picture1(), data, o));
+    case Own::Interleaved2of5: return linearResult(linear::DrawInterleaved2of5(surfaces.Picture1(), data, o));
+    case Own::Code128: return linearResult(linear::DrawCode128(surfaces.Picture1(), data, o));
+    case Own::Codabar: return linearResult(linear::DrawCodabar(surfaces.Picture1(), data, o));
+    case Own::Ean13: return eanResult(ean::EanForm::Ean13);
+    case Own::Jan13: return eanResult(ean::EanForm::Jan13);
+    case Own::Isbn: return eanResult(ean::EanForm::Isbn);
+    case Own::Ean8: return eanResult(ean::EanForm::Ean8);
+    case Own::UpcA: {
         // Eleven characters with a non-digit leave the window's picture as it
         // was; there is no earlier symbol here, so the hint says what to type.
         if (n != 11 || !digits)
@@ -132,6 +132,7 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QSt
         modUPC::UPCCode(number, form);
         return {&surfaces.picUPC(), {}, number, quiet.left, quiet.right};
     }
+    case Own::None: break;
     }
     return {nullptr, kNoData};
 }

@@ -35,9 +35,10 @@ struct SettledOptions {
     std::vector<int> overruled;
 };
 
-// The option values the window draws with once the symbology is chosen: where
-// it greys a box, the box holds the value the window gives it, whatever was asked.
-SettledOptions settleOptions(Symbology symbology, const linear::Options& asked);
+// The option values the window's encoder draws with once its symbology is
+// chosen: where the window greys a box, the box holds the value the window
+// gives it, whatever was asked.
+SettledOptions settleOptions(zintsym::Own own, const linear::Options& asked);
 
 // One set of picture areas, made as the window makes its own, so that a symbol
 // drawn here is pixel for pixel the one the window shows. Not shared between
@@ -84,11 +85,11 @@ struct SymbolResult {
 
 // The blank the standard of one of the window's symbologies asks beside its
 // bars, in modules.
-ean::QuietZone quietZoneOf(Symbology symbology);
+ean::QuietZone quietZoneOf(zintsym::Own own);
 
-// Draws the data as the window does after the symbology's button and the text
-// were entered with these option values (settled as above).
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, Symbology symbology, const QString& data,
+// Draws the data as the window's encoder does after the symbology's button and
+// the text were entered with these option values (settled as above).
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, zintsym::Own own, const QString& data,
                         const linear::Options& options);
 
 // A symbology libzint encodes, drawn on picSymbol with the same refusals of

@@ -3,38 +3,50 @@
 #include "jobs/EditDistance.h"
 
 #include <algorithm>
-#include <ranges>
+#include <array>
 #include <vector>
 
 namespace output {
 
-// Looked up by its enum's value.
-static_assert(std::ranges::all_of(std::views::iota(size_t(0), kSymbologies.size()),
-                                  [](size_t i) { return size_t(kSymbologies[i].symbology) == i; }));
+using zintsym::Own;
 
-const SymbologyInfo& symbologyInfo(Symbology symbology)
+std::span<const zintsym::Kind* const> windowKinds()
 {
-    return kSymbologies[size_t(symbology)];
+    static const std::array<const zintsym::Kind*, size_t(Own::None)> rows = [] {
+        std::array<const zintsym::Kind*, size_t(Own::None)> found{};
+        for (const zintsym::Kind& kind : zintsym::kinds())
+            if (kind.own != Own::None)
+                found[size_t(kind.own)] = &kind;
+        // libzint has every one of them, so the table always lists each.
+        Q_ASSERT(std::ranges::none_of(found, [](const zintsym::Kind* kind) { return kind == nullptr; }));
+        return found;
+    }();
+    return rows;
 }
 
-std::optional<Symbology> symbologyNamed(QStringView name)
+const zintsym::Kind& kindOf(Own own)
 {
-    for (const SymbologyInfo& info : kSymbologies)
-        if (name == QLatin1String(info.displayName) || name == QLatin1String(info.cliName))
-            return info.symbology;
-    return std::nullopt;
+    return *windowKinds()[size_t(own)];
 }
 
-std::optional<Symbology> symbologyFromName(const QString& name)
+const zintsym::Kind* symbologyNamed(QStringView name)
+{
+    for (const zintsym::Kind* kind : windowKinds())
+        if (name == QLatin1String(kind->title) || name == QLatin1String(kind->name))
+            return kind;
+    return nullptr;
+}
+
+const zintsym::Kind* symbologyFromName(const QString& name)
 {
     // As people write them: "Code 128", "code-128" and "CODE128" are one.
     const QString key = zintsym::nameKey(name);
-    for (const SymbologyInfo& s : kSymbologies)
-        if (s.visible && !key.isEmpty() &&
-            (key == zintsym::nameKey(QString::fromLatin1(s.cliName)) ||
-             key == zintsym::nameKey(QString::fromLatin1(s.displayName))))
-            return s.symbology;
-    return std::nullopt;
+    for (const zintsym::Kind* kind : windowKinds())
+        if (kind->button && !key.isEmpty() &&
+            (key == zintsym::nameKey(QString::fromLatin1(kind->name)) ||
+             key == zintsym::nameKey(QString::fromLatin1(kind->title))))
+            return kind;
+    return nullptr;
 }
 
 const zintsym::Kind* libraryKindNamed(QStringView name)
@@ -55,9 +67,9 @@ QStringList closestSymbologyNames(QStringView name, int count)
                                       editDistance(wanted, zintsym::nameKey(QString::fromUtf8(title))));
         scored.emplace_back(distance, QString::fromLatin1(shortName));
     };
-    for (const SymbologyInfo& s : kSymbologies)
-        if (s.visible)
-            score(s.cliName, s.displayName);
+    for (const zintsym::Kind* kind : windowKinds())
+        if (kind->button)
+            score(kind->name, kind->title);
     for (const zintsym::Kind& kind : zintsym::kinds())
         if (kind.name && !symbologyFromName(QString::fromLatin1(kind.name)))
             score(kind.name, kind.title);
@@ -77,9 +89,21 @@ std::span<const zintsym::Kind> libraryKinds()
     return zintsym::kinds();
 }
 
-QString symbologyTitle(Symbology symbology)
+SurfaceId surfaceFor(const zintsym::Kind& kind)
 {
-    return QString::fromLatin1(symbologyInfo(symbology).displayName);
+    switch (kind.own) {
+    case Own::Code39:
+    case Own::Interleaved2of5:
+    case Own::Code128:
+    case Own::Codabar: return SurfaceId::Picture1;
+    case Own::Ean13:
+    case Own::Jan13:
+    case Own::Isbn:
+    case Own::Ean8: return SurfaceId::picEan;
+    case Own::UpcA: return SurfaceId::picUPC;
+    case Own::None: break;
+    }
+    return SurfaceId::picSymbol;
 }
 
 } // namespace output

@@ -7,44 +7,27 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <array>
-#include <optional>
 #include <span>
 
 namespace output {
 
-// Every symbology the program draws; EAN-8 has no button on view.
-enum class Symbology { Code39, Interleaved2of5, Code128, Codabar, Ean13, Jan13, Isbn, UpcA, Ean8 };
+// A symbology is its row of the kinds table (zint/Symbols.h) on every path.
+// The window's own are rows too, which name the window's encoder (`own`).
 
-struct SymbologyInfo {
-    Symbology symbology;
-    const char* displayName; // as its button says it
-    const char* cliName;     // short, for the command line
-    SurfaceId surface;       // where it is drawn
-    bool visible;            // has a button on view
-};
+// Those rows, in the order of the window's buttons; EAN-8, which has no
+// button on view, last.
+std::span<const zintsym::Kind* const> windowKinds();
+// The row the window's encoder draws.
+const zintsym::Kind& kindOf(zintsym::Own own);
 
-inline constexpr std::array<SymbologyInfo, 9> kSymbologies = {{
-    {Symbology::Code39, "Code 39", "code39", SurfaceId::Picture1, true},
-    {Symbology::Interleaved2of5, "Interleaved 2 of 5", "itf", SurfaceId::Picture1, true},
-    {Symbology::Code128, "Code 128", "code128", SurfaceId::Picture1, true},
-    {Symbology::Codabar, "Codabar", "codabar", SurfaceId::Picture1, true},
-    {Symbology::Ean13, "EAN-13", "ean13", SurfaceId::picEan, true},
-    {Symbology::Jan13, "JAN-13", "jan13", SurfaceId::picEan, true},
-    {Symbology::Isbn, "ISBN", "isbn", SurfaceId::picEan, true},
-    {Symbology::UpcA, "UPC-A", "upca", SurfaceId::picUPC, true},
-    {Symbology::Ean8, "EAN-8", "ean8", SurfaceId::picEan, false},
-}};
+// Among the window's, by display name or command-line name, either exactly
+// as the table has it; nullptr when none is.
+const zintsym::Kind* symbologyNamed(QStringView name);
 
-const SymbologyInfo& symbologyInfo(Symbology symbology);
-
-// By display name or command-line name, either exactly as the table has it.
-std::optional<Symbology> symbologyNamed(QStringView name);
-
-// By command-line name (code39, itf, ...) or display name, in any case, with
-// spaces and punctuation left out ("Code-128" is code128).
-std::optional<Symbology> symbologyFromName(const QString& name);
-QString symbologyTitle(Symbology symbology);
+// Among the window's with a button, by command-line name (code39, itf, ...)
+// or display name, in any case, with spaces and punctuation left out
+// ("Code-128" is code128); nullptr when none is.
+const zintsym::Kind* symbologyFromName(const QString& name);
 
 // Every symbology beyond these is libzint's (zint/Symbols.h), drawn on
 // SurfaceId::picSymbol. By its name or title, in any case; nullptr for a name
@@ -55,9 +38,7 @@ std::span<const zintsym::Kind> libraryKinds();
 // "did you mean".
 QStringList closestSymbologyNames(QStringView name, int count = 5);
 
-inline SurfaceId surfaceFor(Symbology symbology)
-{
-    return symbologyInfo(symbology).surface;
-}
+// Where the window's encoder of the kind draws it; picSymbol for libzint's.
+SurfaceId surfaceFor(const zintsym::Kind& kind);
 
 } // namespace output

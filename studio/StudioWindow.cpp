@@ -333,7 +333,8 @@ output::Shape StudioWindow::shape() const
     s.rotation = rotation->currentData().toInt();
     // The overall width is the Export dialog's alone.
     s.widthMm = ExportDialog::remembered().shape.widthMm;
-    const output::BarHeight bars = output::barHeightOf({}, output::LibraryChoice{.kind = m_kind});
+    const output::BarHeight bars =
+        m_kind ? output::barHeightOf(*m_kind, {.byLibrary = true}) : output::BarHeight::Bars;
     if (m_kind && bars != output::BarHeight::None) {
         s.barHeightMm = barHeight->value();
         s.perRow = bars == output::BarHeight::Rows;
@@ -538,7 +539,7 @@ void StudioWindow::showOptions()
         m_optionsForm->setRowVisible(control, takes);
     }
     m_optionsForm->setRowVisible(showText, takesShowText(*m_kind));
-    m_optionsForm->setRowVisible(barHeight, output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}) !=
+    m_optionsForm->setRowVisible(barHeight, output::barHeightOf(*m_kind, {.byLibrary = true}) !=
                                                 output::BarHeight::None);
     // Several lines only where the symbology can hold them.
     data->setPlaceholderText(QString::fromUtf8(m_kind->data));
@@ -679,7 +680,7 @@ std::optional<verify::Request> StudioWindow::shownSymbol() const
     if (!symbolShown())
         return std::nullopt;
     verify::Request request;
-    request.library = verify::decoderSymbology(*m_kind);
+    request.kind = m_kind;
     request.context.expected = m_symbol.reading;
     // A GS1 reading said with its AIs, not as the run of digits a decoder returns.
     request.context.shown = zintsym::gs1AsPrinted(*m_kind, data->toPlainText());
@@ -740,8 +741,8 @@ void StudioWindow::File_Export()
     settings.shape.barHeightMm = shape().barHeightMm;
     settings.shape.rotation = shape().rotation;
     auto* dialog = new ExportDialog(*m_symbol.surface, settings, this);
-    dialog->setBars(output::barHeightOf({}, output::LibraryChoice{.kind = m_kind}));
-    dialog->setSymbology({}, output::LibraryChoice{.kind = m_kind});
+    dialog->setBars(output::barHeightOf(*m_kind, {.byLibrary = true}));
+    dialog->setSymbology(*m_kind, {.byLibrary = true});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         // The dialog's choice is the window's from now on.
@@ -843,7 +844,7 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
         symbols.currentData = data->toPlainText();
     symbols.labelFont = surfaces->picSymbol().Font().family();
     symbols.symbology = labelSymbologyText(*kind, chosen);
-    symbols.bars = output::barHeightOf({}, {.kind = kind});
+    symbols.bars = output::barHeightOf(*kind, {.byLibrary = true});
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
@@ -856,7 +857,8 @@ output::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& requ
     if (!m_kind)
         return {};
     output::BatchSettings settings;
-    settings.library = {.kind = m_kind, .options = options()};
+    settings.kind = m_kind;
+    settings.library = {.options = options(), .byLibrary = true};
     // Read back as written where a decoder reads the symbology; written unread where none does.
     settings.check = verify::lineCheck(*m_kind);
     return ::runBatchExport(m_platform, request, std::move(settings), keepGoing, this);

@@ -34,30 +34,30 @@
 #error "PROGRAM_PATH names the built program"
 #endif
 
-using output::Symbology;
 using testing::readAll;
 using testing::select;
 using testing::Window;
 using testing::writeFile;
+using zintsym::Own;
 
 namespace {
 
 struct Kind {
-    Symbology symbology;
+    Own own;
     const char* title;
     const char* name;
     ZXing::BarcodeFormat format;
 };
 
 const Kind kKinds[] = {
-    {Symbology::Code39, "Code 39", "code39", ZXing::BarcodeFormat::Code39},
-    {Symbology::Interleaved2of5, "Interleaved 2 of 5", "itf", ZXing::BarcodeFormat::ITF},
-    {Symbology::Code128, "Code 128", "code128", ZXing::BarcodeFormat::Code128},
-    {Symbology::Codabar, "Codabar", "codabar", ZXing::BarcodeFormat::Codabar},
-    {Symbology::Ean13, "EAN-13", "ean13", ZXing::BarcodeFormat::EAN13},
-    {Symbology::Jan13, "JAN-13", "jan13", ZXing::BarcodeFormat::EAN13},
-    {Symbology::Isbn, "ISBN", "isbn", ZXing::BarcodeFormat::EAN13},
-    {Symbology::UpcA, "UPC-A", "upca", ZXing::BarcodeFormat::UPCA},
+    {Own::Code39, "Code 39", "code39", ZXing::BarcodeFormat::Code39},
+    {Own::Interleaved2of5, "Interleaved 2 of 5", "itf", ZXing::BarcodeFormat::ITF},
+    {Own::Code128, "Code 128", "code128", ZXing::BarcodeFormat::Code128},
+    {Own::Codabar, "Codabar", "codabar", ZXing::BarcodeFormat::Codabar},
+    {Own::Ean13, "EAN-13", "ean13", ZXing::BarcodeFormat::EAN13},
+    {Own::Jan13, "JAN-13", "jan13", ZXing::BarcodeFormat::EAN13},
+    {Own::Isbn, "ISBN", "isbn", ZXing::BarcodeFormat::EAN13},
+    {Own::UpcA, "UPC-A", "upca", ZXing::BarcodeFormat::UPCA},
 };
 
 const Kind& kind(const QString& name)
@@ -78,7 +78,7 @@ Shown showInWindow(const Kind& k, const QString& data, const linear::Options& o,
 {
     Window w;
     select(w.w.get(), QString::fromLatin1(k.title));
-    if (k.symbology <= Symbology::Codabar) {
+    if (k.own <= Own::Codabar) {
         w->Check1[0]->setChecked(o.optimize != 0);
         w->Check1[1]->setChecked(o.label != 0);
         if (w->Check1[2]->isEnabled())
@@ -92,9 +92,9 @@ Shown showInWindow(const Kind& k, const QString& data, const linear::Options& o,
         w->List1_Click();
     }
     w->Text1->setText(data);
-    if (k.symbology == Symbology::UpcA)
+    if (k.own == Own::UpcA)
         return w->picUPC().Visible() ? Shown{w->picUPC().Image(), {}} : Shown{{}, w->Label5->text()};
-    if (k.symbology >= Symbology::Ean13)
+    if (k.own >= Own::Ean13)
         return w->picEan().Visible() ? Shown{w->picEan().Image(), {}} : Shown{{}, w->Label9->text()};
     const QString description = w->Picture1().description();
     return description.endsWith(QLatin1String("Invalid")) || description.startsWith(QLatin1String("Invalid"))
@@ -350,10 +350,9 @@ void TestCli::jobDrawsWhatTheWindowShows()
     QVERIFY2(!window.image.isNull(), qPrintable(window.message + font));
     // A used set of surfaces, as a batch worker has after its first line.
     output::SymbolSurfaces surfaces(font);
-    QVERIFY(
-        output::drawSymbol(surfaces, Symbology::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
-    QVERIFY(output::drawSymbol(surfaces, Symbology::UpcA, QStringLiteral("12345678901"), {}).ok());
-    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).symbology, data, o);
+    QVERIFY(output::drawSymbol(surfaces, Own::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
+    QVERIFY(output::drawSymbol(surfaces, Own::UpcA, QStringLiteral("12345678901"), {}).ok());
+    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, o);
     QVERIFY2(job.ok(), qPrintable(job.message));
     QVERIFY(testing::samePixels(job.surface->Image(), window.image));
 }
@@ -399,7 +398,7 @@ void TestCli::jobGivesTheWindowsMessage()
     QFETCH(QString, data);
     QFETCH(QString, message);
     output::SymbolSurfaces surfaces;
-    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).symbology, data, {});
+    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, {});
     QVERIFY(!job.ok());
     QCOMPARE(job.message, message);
     QCOMPARE(showInWindow(kind(type), data, {}, {}).message, message);
@@ -409,25 +408,24 @@ void TestCli::greyedBoxesAreFixed()
 {
     // Code 128 carries its check character and Codabar none, whatever is asked;
     // the EAN family and UPC-A have all three boxes checked.
-    const auto code128 = output::settleOptions(Symbology::Code128, {1, 1, 0});
+    const auto code128 = output::settleOptions(Own::Code128, {1, 1, 0});
     QCOMPARE(code128.options.check, 1);
-    const auto codabar = output::settleOptions(Symbology::Codabar, {0, 0, 1});
+    const auto codabar = output::settleOptions(Own::Codabar, {0, 0, 1});
     QCOMPARE(codabar.options.check, 0);
     QCOMPARE(codabar.options.optimize, 0);
     QCOMPARE(codabar.overruled, std::vector<int>{2});
-    const auto ean = output::settleOptions(Symbology::Isbn, {0, 0, 0});
+    const auto ean = output::settleOptions(Own::Isbn, {0, 0, 0});
     QCOMPARE(ean.options.optimize + ean.options.label + ean.options.check, 3);
     QCOMPARE(ean.overruled, (std::vector<int>{0, 1, 2}));
-    QVERIFY(output::settleOptions(Symbology::Code39, {0, 0, 1}).overruled.empty());
+    QVERIFY(output::settleOptions(Own::Code39, {0, 0, 1}).overruled.empty());
 
     // Drawn: Code 128 asked without a check character equals it asked with one.
     output::SymbolSurfaces a;
     output::SymbolSurfaces b;
     const QImage without =
-        output::drawSymbol(a, Symbology::Code128, QStringLiteral("AB"), {1, 1, 0}).surface->Image();
+        output::drawSymbol(a, Own::Code128, QStringLiteral("AB"), {1, 1, 0}).surface->Image();
     QVERIFY(testing::samePixels(
-        without,
-        output::drawSymbol(b, Symbology::Code128, QStringLiteral("AB"), {1, 1, 1}).surface->Image()));
+        without, output::drawSymbol(b, Own::Code128, QStringLiteral("AB"), {1, 1, 1}).surface->Image()));
 }
 
 void TestCli::batchPathNamesEachLine_data()
@@ -603,7 +601,7 @@ void TestCli::tiffHoldsThePngsPixelsAndSize()
     // 0.33 mm at 300 dpi is four dots a module.
     output::SymbolSurfaces surfaces;
     const QImage window =
-        output::drawSymbol(surfaces, Symbology::Code128, QStringLiteral("TIFF-0.33"), {}).surface->Image();
+        output::drawSymbol(surfaces, Own::Code128, QStringLiteral("TIFF-0.33"), {}).surface->Image();
     QCOMPARE(tiff.size(), window.size() * 4);
     QCOMPARE(qRound(tiff.dotsPerMeterX() * 0.0254), 300);
     QCOMPARE(qRound(tiff.dotsPerMeterY() * 0.0254), 300);
@@ -626,8 +624,7 @@ void TestCli::standardOutputCarriesPng()
     // One pixel per module at 96 dpi by default: the picture File Save writes.
     output::SymbolSurfaces surfaces;
     QVERIFY(testing::samePixels(
-        image,
-        output::drawSymbol(surfaces, Symbology::Code128, QStringLiteral("piped"), {}).surface->Image()));
+        image, output::drawSymbol(surfaces, Own::Code128, QStringLiteral("piped"), {}).surface->Image()));
 }
 
 void TestCli::coloursReachThePixels()
@@ -1287,7 +1284,7 @@ void TestCli::cancelledBatchLeavesOnlyWholeFiles()
     QBuffer input(&lines);
     QVERIFY(input.open(QIODevice::ReadOnly));
     output::BatchSettings settings;
-    settings.symbology = Symbology::Code128;
+    settings.kind = &output::kindOf(Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     settings.jobs = 2;
     std::atomic<bool> cancel{false};
@@ -2225,11 +2222,11 @@ void TestCli::libraryOptionsFollowTheirTable_data()
     const QStringList windowAddon{"ean13", "jan13", "isbn", "upca"};
     for (const zintsym::OptionRow& row : zintsym::optionRows()) {
         const QString option = QString::fromLatin1(row.name);
-        for (const output::SymbologyInfo& s : output::kSymbologies)
-            if (s.visible)
-                QTest::addRow("--%s %s", row.name, s.cliName)
-                    << option << QString::fromLatin1(s.cliName)
-                    << (option == u"addon" && windowAddon.contains(QLatin1String(s.cliName)));
+        for (const zintsym::Kind* s : output::windowKinds())
+            if (s->button)
+                QTest::addRow("--%s %s", row.name, s->name)
+                    << option << QString::fromLatin1(s->name)
+                    << (option == u"addon" && windowAddon.contains(QLatin1String(s->name)));
         for (const zintsym::Kind& k : zintsym::kinds())
             if (k.name && !output::symbologyFromName(QString::fromUtf8(k.name)))
                 QTest::addRow("--%s %s", row.name, k.name)
@@ -2258,7 +2255,7 @@ void TestCli::libraryOptionsFollowTheirTable()
     if (!takes) {
         QVERIFY(parsed.refusal);
         QCOMPARE(parsed.refusal->status, int(cli::kUsage));
-        const QString title = output::choiceTitle(parsed.settings.symbology, parsed.settings.library);
+        const QString title = QString::fromUtf8(parsed.settings.kind->title);
         QVERIFY2(parsed.refusal->message.startsWith(
                      QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
                  qPrintable(parsed.refusal->message));
@@ -2326,11 +2323,11 @@ void TestCli::typeNamesAsPeopleWriteThem()
         {});
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
     if (library.isEmpty()) {
-        QVERIFY(!parsed.settings.library.kind);
-        QCOMPARE(output::symbologyTitle(parsed.settings.symbology), window);
+        QVERIFY(!parsed.settings.library.byLibrary);
+        QCOMPARE(QString::fromUtf8(parsed.settings.kind->title), window);
     } else {
-        QVERIFY(parsed.settings.library.kind);
-        QCOMPARE(QString::fromLatin1(parsed.settings.library.kind->name), library);
+        QVERIFY(parsed.settings.library.byLibrary);
+        QCOMPARE(QString::fromLatin1(parsed.settings.kind->name), library);
     }
 }
 

@@ -29,13 +29,20 @@
 
 using testing::select;
 using testing::Window;
-using verify::Symbology;
 using Outcome = verify::Verdict::Outcome;
 
-Q_DECLARE_METATYPE(verify::Symbology)
 Q_DECLARE_METATYPE(verify::Verdict::Outcome)
 
 namespace {
+
+// The kinds table's row of a symbology, by its command-line name.
+const zintsym::Kind& kindRow(const char* name)
+{
+    const zintsym::Kind* found = zintsym::kindNamed(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no kind %s", name);
+    return *found;
+}
 
 draw::Surface makePicture1()
 {
@@ -76,7 +83,7 @@ QImage noise(int width, int height)
 struct LibraryPicture {
     QImage image;
     QString reading;
-    verify::LibrarySymbology symbology;
+    const zintsym::Kind* kind;
 };
 
 LibraryPicture libraryPicture(const QString& kindName, const QString& data, int pixels)
@@ -91,9 +98,7 @@ LibraryPicture libraryPicture(const QString& kindName, const QString& data, int 
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
-    return {output::render(surface, settings).image,
-            drawn.reading,
-            {kind->decoder, QString::fromUtf8(kind->title)}};
+    return {output::render(surface, settings).image, drawn.reading, kind};
 }
 
 bool waitIdle(BarcodeGenerator* w)
@@ -117,6 +122,7 @@ class TestVerify : public QObject {
     void linearSymbols_data();
     void linearSymbols();
     void eanSymbol();
+    void sameReasonWhoeverDrewIt();
     void contrast_data();
     void contrast();
     void misreadNamesBoth();
@@ -145,7 +151,7 @@ class TestVerify : public QObject {
 // data the encoder says it holds as the expectation.
 void TestVerify::linearSymbols_data()
 {
-    QTest::addColumn<Symbology>("symbology");
+    QTest::addColumn<QString>("symbology"); // by its command-line name
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("optimize");
     QTest::addColumn<bool>("check");
@@ -153,33 +159,36 @@ void TestVerify::linearSymbols_data()
     QTest::addColumn<QString>("reason"); // part of the reason; empty where the symbol reads
     const QString none;
     const QString widened = QStringLiteral("$ / + % are widened");
-    QTest::newRow("Code 39") << Symbology::Code39 << "Hello-39" << true << false << Outcome::Read << none;
-    QTest::newRow("Code 39 check") << Symbology::Code39 << "ABC" << true << true << Outcome::Read << none;
-    QTest::newRow("Code 39 $ plain") << Symbology::Code39 << "$" << false << false << Outcome::Read << none;
-    QTest::newRow("Code 39 $ optimized")
-        << Symbology::Code39 << "$" << true << false << Outcome::NotRead << widened;
-    QTest::newRow("Code 39 A/B optimized")
-        << Symbology::Code39 << "A/B" << true << false << Outcome::NotRead << widened;
-    QTest::newRow("ITF 6 digits") << Symbology::Interleaved2of5 << "123456" << true << false << Outcome::Read
-                                  << none;
-    QTest::newRow("ITF 5 + check") << Symbology::Interleaved2of5 << "12345" << true << true << Outcome::Read
-                                   << none;
-    QTest::newRow("ITF 12") << Symbology::Interleaved2of5 << "12" << true << false << Outcome::NotRead
-                            << QStringLiteral("fewer than 6 digits");
-    QTest::newRow("ITF 3 + check") << Symbology::Interleaved2of5 << "123" << false << true << Outcome::NotRead
-                                   << QStringLiteral("fewer than 6 digits");
-    QTest::newRow("Code 128") << Symbology::Code128 << "Hello, World!" << true << false << Outcome::Read
-                              << none;
-    QTest::newRow("Codabar") << Symbology::Codabar << "31117013206375" << true << false << Outcome::Read
+    QTest::newRow("Code 39") << QStringLiteral("code39") << "Hello-39" << true << false << Outcome::Read
                              << none;
-    QTest::newRow("Codabar 2") << Symbology::Codabar << "12" << true << false << Outcome::Read << none;
-    QTest::newRow("Codabar 1") << Symbology::Codabar << "1" << true << false << Outcome::NotRead
+    QTest::newRow("Code 39 check") << QStringLiteral("code39") << "ABC" << true << true << Outcome::Read
+                                   << none;
+    QTest::newRow("Code 39 $ plain") << QStringLiteral("code39") << "$" << false << false << Outcome::Read
+                                     << none;
+    QTest::newRow("Code 39 $ optimized")
+        << QStringLiteral("code39") << "$" << true << false << Outcome::NotRead << widened;
+    QTest::newRow("Code 39 A/B optimized")
+        << QStringLiteral("code39") << "A/B" << true << false << Outcome::NotRead << widened;
+    QTest::newRow("ITF 6 digits") << QStringLiteral("itf") << "123456" << true << false << Outcome::Read
+                                  << none;
+    QTest::newRow("ITF 5 + check") << QStringLiteral("itf") << "12345" << true << true << Outcome::Read
+                                   << none;
+    QTest::newRow("ITF 12") << QStringLiteral("itf") << "12" << true << false << Outcome::NotRead
+                            << QStringLiteral("fewer than 6 digits");
+    QTest::newRow("ITF 3 + check") << QStringLiteral("itf") << "123" << false << true << Outcome::NotRead
+                                   << QStringLiteral("fewer than 6 digits");
+    QTest::newRow("Code 128") << QStringLiteral("code128") << "Hello, World!" << true << false
+                              << Outcome::Read << none;
+    QTest::newRow("Codabar") << QStringLiteral("codabar") << "31117013206375" << true << false
+                             << Outcome::Read << none;
+    QTest::newRow("Codabar 2") << QStringLiteral("codabar") << "12" << true << false << Outcome::Read << none;
+    QTest::newRow("Codabar 1") << QStringLiteral("codabar") << "1" << true << false << Outcome::NotRead
                                << QStringLiteral("fewer than 2 characters");
 }
 
 void TestVerify::linearSymbols()
 {
-    QFETCH(Symbology, symbology);
+    QFETCH(QString, symbology);
     QFETCH(QString, input);
     QFETCH(bool, optimize);
     QFETCH(bool, check);
@@ -188,26 +197,21 @@ void TestVerify::linearSymbols()
     draw::Surface picture = makePicture1();
     const linear::Options options{.optimize = optimize, .label = 1, .check = check};
     linear::LinearSymbol symbol;
-    switch (symbology) {
-    case Symbology::Code39:
+    if (symbology == u"code39") {
         linear::DrawCode39(picture, input, options);
         symbol = linear::encodeCode39(input, check);
-        break;
-    case Symbology::Interleaved2of5:
+    } else if (symbology == u"itf") {
         linear::DrawInterleaved2of5(picture, input, options);
         symbol = linear::encodeInterleaved2of5(input, check);
-        break;
-    case Symbology::Code128:
+    } else if (symbology == u"code128") {
         linear::DrawCode128(picture, input, options);
         symbol = linear::encodeCode128(input);
-        break;
-    default:
+    } else {
         linear::DrawCodabar(picture, input, options);
         symbol = linear::encodeCodabar(input);
-        break;
     }
-    const verify::Verdict verdict =
-        verify::check(symbology, picture.Image(), {.expected = symbol.label(), .optimize = optimize});
+    const verify::Verdict verdict = verify::check(kindRow(qPrintable(symbology)), picture.Image(),
+                                                  {.expected = symbol.label(), .optimize = optimize});
     // A misreading is as bad as no reading: both must come with the reason.
     const Outcome seen = verdict.outcome == Outcome::Misread ? Outcome::NotRead : verdict.outcome;
     QCOMPARE(seen, outcome);
@@ -227,11 +231,22 @@ void TestVerify::eanSymbol()
     picEan.setFillSolid(true);
     ean::DrawEan(picEan, QStringLiteral("1234567890128"));
     const verify::Verdict verdict =
-        verify::check(Symbology::Ean13, picEan.Image(), {.expected = QStringLiteral("1234567890128")});
+        verify::check(kindRow("ean13"), picEan.Image(), {.expected = QStringLiteral("1234567890128")});
     QCOMPARE(verdict.outcome, Outcome::Read);
     QCOMPARE(verdict.text, QStringLiteral("1234567890128"));
     // Restricted to one symbology: an EAN-13 is no UPC-A to the decoder.
-    QCOMPARE(verify::check(Symbology::Code128, picEan.Image(), {}).outcome, Outcome::NotRead);
+    QCOMPARE(verify::check(kindRow("code128"), picEan.Image(), {}).outcome, Outcome::NotRead);
+}
+
+// The verdict follows the symbology, not the encoder that drew it: libzint's
+// Interleaved 2 of 5 of two digits is refused for the reason the window's is.
+void TestVerify::sameReasonWhoeverDrewIt()
+{
+    const LibraryPicture picture = libraryPicture(QStringLiteral("itf"), QStringLiteral("12"), 2);
+    const verify::Verdict verdict =
+        verify::check(*picture.kind, picture.image, {.expected = picture.reading});
+    QCOMPARE(verdict.outcome, Outcome::NotRead);
+    QVERIFY2(verdict.reason.contains(QStringLiteral("fewer than 6 digits")), qPrintable(verdict.reason));
 }
 
 // Two colours too close in lightness are refused, and the reason gives the
@@ -259,7 +274,7 @@ void TestVerify::contrast()
     const QImage image = recoloured(code128(QStringLiteral("Hello")), dark, light);
     QCOMPARE(verify::symbolContrast(image), (light - dark) / 255.0);
     const verify::Verdict verdict =
-        verify::check(Symbology::Code128, image, {.expected = QStringLiteral("Hello")});
+        verify::check(kindRow("code128"), image, {.expected = QStringLiteral("Hello")});
     QCOMPARE(verdict.outcome, outcome);
     if (outcome == Outcome::Read) {
         QCOMPARE(verdict.text, QStringLiteral("Hello"));
@@ -272,7 +287,7 @@ void TestVerify::contrast()
 // A reading that differs from the data is no success, and says what it read.
 void TestVerify::misreadNamesBoth()
 {
-    const verify::Verdict verdict = verify::check(Symbology::Code128, code128(QStringLiteral("ABC")),
+    const verify::Verdict verdict = verify::check(kindRow("code128"), code128(QStringLiteral("ABC")),
                                                   {.expected = QStringLiteral("ABD")});
     QCOMPARE(verdict.outcome, Outcome::Misread);
     QVERIFY(!verdict.reads());
@@ -281,20 +296,20 @@ void TestVerify::misreadNamesBoth()
     QVERIFY2(verdict.reason.contains(QStringLiteral("\"ABC\" where the data is \"ABD\"")),
              qPrintable(verdict.reason));
     // Without an expectation any reading counts.
-    QCOMPARE(verify::check(Symbology::Code128, code128(QStringLiteral("ABC")), {}).outcome, Outcome::Read);
+    QCOMPARE(verify::check(kindRow("code128"), code128(QStringLiteral("ABC")), {}).outcome, Outcome::Read);
 }
 
 void TestVerify::imageLimits()
 {
     const verify::Verdict none =
-        verify::check(Symbology::Code39, QImage(), {.expected = QStringLiteral("A")});
+        verify::check(kindRow("code39"), QImage(), {.expected = QStringLiteral("A")});
     QCOMPARE(none.outcome, Outcome::NotRead);
     QVERIFY(!none.reason.isEmpty());
     // A blank page bound for a device whose dots are wider than a module.
     QImage blank(200, 60, QImage::Format_Grayscale8);
     blank.fill(255);
     const verify::Verdict narrow =
-        verify::check(Symbology::Code39, blank, {.expected = QStringLiteral("A"), .dotsPerModule = 0.5});
+        verify::check(kindRow("code39"), blank, {.expected = QStringLiteral("A"), .dotsPerModule = 0.5});
     QCOMPARE(narrow.outcome, Outcome::NotRead);
     QVERIFY2(narrow.reason.contains(QStringLiteral("narrower than one dot")), qPrintable(narrow.reason));
     // Coloured images are read by their lightness, as a scanner sees them.
@@ -302,7 +317,7 @@ void TestVerify::imageLimits()
     for (int y = 0; y < rgb.height(); ++y)
         for (int x = 0; x < rgb.width(); ++x)
             rgb.setPixel(x, y, qGray(rgb.pixel(x, y)) < 128 ? qRgb(0, 0, 140) : qRgb(255, 255, 200));
-    QCOMPARE(verify::check(Symbology::Code128, rgb, {.expected = QStringLiteral("Colour")}).text,
+    QCOMPARE(verify::check(kindRow("code128"), rgb, {.expected = QStringLiteral("Colour")}).text,
              QStringLiteral("Colour"));
 }
 
@@ -359,7 +374,7 @@ void TestVerify::readAsDrawn()
     if (painted)
         picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
     const QString wanted = expected.isEmpty() ? picture.reading : expected;
-    const verify::Verdict verdict = verify::check(picture.symbology, picture.image, {.expected = wanted});
+    const verify::Verdict verdict = verify::check(*picture.kind, picture.image, {.expected = wanted});
     QCOMPARE(verdict.outcome, outcome);
     switch (outcome) {
     case Outcome::Read: QCOMPARE(verdict.headline(), QStringLiteral("Scans as ") + picture.reading); break;
@@ -416,7 +431,7 @@ void TestVerify::colourPictures()
         }
     QCOMPARE(verify::symbolContrast(image), (lightest - darkest) / 255.0);
     const verify::Verdict verdict =
-        verify::check(Symbology::Code128, image, {.expected = QStringLiteral("Colour")});
+        verify::check(kindRow("code128"), image, {.expected = QStringLiteral("Colour")});
     QCOMPARE(verdict.outcome, Outcome::Read);
 }
 
@@ -465,7 +480,7 @@ void TestVerify::turnedReadQuickly()
                    // Data whose QR Code, turned, once stopped the program.
                    : kind == u"qr" && pixels == 1 ? QStringLiteral("1XG3UF8F1--53")
                                                   : QStringLiteral("TURN-42");
-    std::optional<verify::LibrarySymbology> library;
+    const zintsym::Kind* library = nullptr;
     if (kind.isEmpty()) {
         linear::DrawCode128(surface, data, {});
     } else {
@@ -474,7 +489,7 @@ void TestVerify::turnedReadQuickly()
         const zintsym::Drawn drawn = zintsym::draw(surface, *found, data, {});
         QVERIFY2(drawn.ok(), qPrintable(drawn.error));
         data = drawn.reading;
-        library = verify::LibrarySymbology{found->decoder, QString::fromUtf8(found->title)};
+        library = found;
     }
     const output::Rendered rendered = output::render(surface, settings);
     QVERIFY2(rendered.ok(), qPrintable(rendered.error));
@@ -485,7 +500,7 @@ void TestVerify::turnedReadQuickly()
     const quint64 before = verify::closerLooks();
     const verify::Verdict verdict = library
                                         ? verify::check(*library, image, {.expected = expected})
-                                        : verify::check(Symbology::Code128, image, {.expected = expected});
+                                        : verify::check(kindRow("code128"), image, {.expected = expected});
     const quint64 looks = verify::closerLooks() - before;
     if (otherData) {
         QCOMPARE(verdict.outcome, Outcome::Misread);
@@ -514,7 +529,7 @@ void TestVerify::longCode128()
     QFETCH(int, length);
     QFETCH(Outcome, outcome);
     const QString data(length, u'x');
-    const verify::Verdict verdict = verify::check(Symbology::Code128, code128(data), {.expected = data});
+    const verify::Verdict verdict = verify::check(kindRow("code128"), code128(data), {.expected = data});
     QCOMPARE(verdict.outcome, outcome);
     if (outcome == Outcome::NotRead) {
         QVERIFY(verdict.text.isEmpty());
@@ -542,16 +557,16 @@ void TestVerify::latestOnly()
     std::vector<QImage> burst;
     for (int i = 0; i < kBurst; ++i)
         burst.push_back(code128(QStringLiteral("Burst %1").arg(i)));
-    checker.check({Symbology::Code128, slow, {}});
+    checker.check({&kindRow("code128"), slow, {}});
     for (int i = 0; i < kBurst; ++i)
         checker.check(
-            {Symbology::Code128, burst[size_t(i)], {.expected = QStringLiteral("Burst %1").arg(i)}});
+            {&kindRow("code128"), burst[size_t(i)], {.expected = QStringLiteral("Burst %1").arg(i)}});
     QTRY_VERIFY_WITH_TIMEOUT(!checker.busy(), 60000);
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.front().front().value<verify::Verdict>().text, QStringLiteral("Burst %1").arg(kBurst - 1));
     QVERIFY2(checker.decodesStarted() <= 2, qPrintable(QString::number(checker.decodesStarted())));
     // Cancelled before its picture was fetched: nothing arrives.
-    checker.check({Symbology::Code128, code128(QStringLiteral("Late")), {}});
+    checker.check({&kindRow("code128"), code128(QStringLiteral("Late")), {}});
     checker.cancel();
     QTRY_VERIFY(!checker.busy());
     QCoreApplication::processEvents();
@@ -571,14 +586,14 @@ void TestVerify::staleVerdictDropped()
             oldStarted.set_value();
             mayFinish.wait();
         }
-        return verify::check(r.symbology, r.image, r.context);
+        return verify::check(r);
     });
     QSignalSpy spy(&checker, &verify::AsyncChecker::checked);
     std::future<void> started = oldStarted.get_future();
-    checker.check({Symbology::Code128, code128(QStringLiteral("Old")), {.expected = QStringLiteral("Old")}});
+    checker.check({&kindRow("code128"), code128(QStringLiteral("Old")), {.expected = QStringLiteral("Old")}});
     // The worker asks the event loop for the picture before it decodes.
     QTRY_VERIFY(started.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
-    checker.check({Symbology::Code128, code128(QStringLiteral("New")), {.expected = QStringLiteral("New")}});
+    checker.check({&kindRow("code128"), code128(QStringLiteral("New")), {.expected = QStringLiteral("New")}});
     newRequested.set_value();
     QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0 && !checker.busy(), 60000);
     QCoreApplication::processEvents();
@@ -593,7 +608,7 @@ void TestVerify::endsWhileWaiting()
 {
     auto checker = std::make_unique<verify::AsyncChecker>(nullptr, std::chrono::milliseconds(0));
     QSignalSpy spy(checker.get(), &verify::AsyncChecker::checked);
-    checker->check({Symbology::Code128, code128(QStringLiteral("Bye")), {}});
+    checker->check({&kindRow("code128"), code128(QStringLiteral("Bye")), {}});
     QTest::qSleep(50); // the worker is now waiting; no event is processed
     QVERIFY(checker->busy());
     checker.reset();

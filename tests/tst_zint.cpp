@@ -92,6 +92,8 @@ class TestZint : public QObject {
     void everySymbologyListedOnce();
     void namesAnswer_data();
     void namesAnswer();
+    void windowsSymbologiesAreRows_data();
+    void windowsSymbologiesAreRows();
     void readsBack_data();
     void readsBack();
     void higherEccGivesLargerQr();
@@ -205,6 +207,65 @@ void TestZint::namesAnswer()
     QVERIFY(!output::libraryKindNamed(QStringLiteral("code128")));
     QVERIFY(!output::libraryKindNamed(QStringLiteral("EAN-13")));
     QCOMPARE(output::libraryKindNamed(name), k);
+}
+
+// The window's own symbologies are rows of the kinds table: every name the
+// window, the command line and the library know one by leads to one row,
+// which names the encoder, the picture area and the button the window has.
+void TestZint::windowsSymbologiesAreRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("own");
+    QTest::addColumn<int>("surface");
+    QTest::addColumn<bool>("button");
+    const struct {
+        const char* name;
+        const char* title;
+        Own own;
+        output::SurfaceId surface;
+        bool button;
+    } rows[] = {
+        {"code39", "Code 39", Own::Code39, output::SurfaceId::Picture1, true},
+        {"itf", "Interleaved 2 of 5", Own::Interleaved2of5, output::SurfaceId::Picture1, true},
+        {"code128", "Code 128", Own::Code128, output::SurfaceId::Picture1, true},
+        {"codabar", "Codabar", Own::Codabar, output::SurfaceId::Picture1, true},
+        {"ean13", "EAN-13", Own::Ean13, output::SurfaceId::picEan, true},
+        {"jan13", "JAN-13", Own::Jan13, output::SurfaceId::picEan, true},
+        {"isbn", "ISBN", Own::Isbn, output::SurfaceId::picEan, true},
+        {"upca", "UPC-A", Own::UpcA, output::SurfaceId::picUPC, true},
+        {"ean8", "EAN-8", Own::Ean8, output::SurfaceId::picEan, false},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.title) << int(r.own)
+                              << int(r.surface) << r.button;
+}
+
+void TestZint::windowsSymbologiesAreRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, own);
+    QFETCH(int, surface);
+    QFETCH(bool, button);
+    const Kind* row = kindNamed(name);
+    QVERIFY(row);
+    QCOMPARE(QString::fromUtf8(row->title), title);
+    QCOMPARE(int(row->own), own);
+    QCOMPARE(row->button, button);
+    QCOMPARE(&output::kindOf(Own(own)), row);
+    QCOMPARE(output::windowKinds()[size_t(own)], row);
+    QCOMPARE(output::symbologyNamed(name), row);
+    QCOMPARE(output::symbologyNamed(title), row);
+    QCOMPARE(kindNamed(title), row);
+    QCOMPARE(int(output::surfaceFor(*row)), surface);
+    // -t takes the window's encoder by the names of its buttons alone.
+    QCOMPARE(output::symbologyFromName(name), button ? row : nullptr);
+    QCOMPARE(output::symbologyFromName(title.toLower()), button ? row : nullptr);
+    // Nine rows, each once; every other row is libzint's alone.
+    QCOMPARE(output::windowKinds().size(), size_t(Own::None));
+    QCOMPARE(size_t(std::ranges::count_if(kinds(), [](const Kind& k) { return k.own != Own::None; })),
+             output::windowKinds().size());
 }
 
 void TestZint::readsBack_data()
@@ -985,7 +1046,7 @@ void TestZint::retailRefusedInOneWording()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(QString, message);
-    const std::optional<output::Symbology> own = output::symbologyNamed(name);
+    const zintsym::Kind* own = output::symbologyNamed(name);
     QVERIFY(own);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult window = output::drawChosen(surfaces, *own, {}, {}, data);
@@ -1534,8 +1595,8 @@ void TestZint::scanCheckReadsLibraryKinds()
     const output::SymbolResult symbol = output::drawSymbol(surfaces, k, data, {.addon = addon});
     QVERIFY(symbol.ok());
     // As export checks what it writes, and as a batch checks each line.
-    const verify::Verdict verdict = verify::checkExport(*symbol.surface, atPixels(2), verify::decoderSymbology(k),
-                                                        {.expected = symbol.reading});
+    const verify::Verdict verdict =
+        verify::checkExport(*symbol.surface, atPixels(2), k, {.expected = symbol.reading});
     QVERIFY2(verdict.reads(), qPrintable(verdict.details()));
     QCOMPARE(verdict.headline(), "Scans as " + symbol.reading);
     const output::CheckedFile file = output::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
@@ -1543,7 +1604,7 @@ void TestZint::scanCheckReadsLibraryKinds()
     // The window's worker reads the request the same way; a wrong reading is caught.
     verify::Request request;
     request.image = output::render(*symbol.surface, atPixels(2)).image;
-    request.library = verify::decoderSymbology(k);
+    request.kind = &k;
     request.context.expected = symbol.reading + QStringLiteral("0");
     QCOMPARE(verify::check(request).outcome, verify::Verdict::Outcome::Misread);
 }
@@ -1555,15 +1616,15 @@ void TestZint::noDecoderIsNotChecked()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, dotcode, QStringLiteral("unread"), {});
     QVERIFY(symbol.ok());
-    const verify::Verdict verdict = verify::checkExport(*symbol.surface, atPixels(3), verify::decoderSymbology(dotcode),
-                                                        {.expected = symbol.reading});
+    const verify::Verdict verdict =
+        verify::checkExport(*symbol.surface, atPixels(3), dotcode, {.expected = symbol.reading});
     QCOMPARE(verdict.outcome, verify::Verdict::Outcome::NotChecked);
     QCOMPARE(verdict.headline(), QStringLiteral("Not checked: no decoder reads DotCode"));
     QVERIFY(!verdict.reads());
     QVERIFY(!verdict.checked());
     verify::Request request;
     request.image = output::render(*symbol.surface, atPixels(3)).image;
-    request.library = verify::decoderSymbology(dotcode);
+    request.kind = &dotcode;
     QCOMPARE(verify::check(request).headline(), verdict.headline());
     // A batch writes its files unread rather than refuse or pass them.
     QVERIFY(!verify::lineCheck(dotcode));

@@ -9,9 +9,8 @@ namespace {
 // The export drawn again as its file has it and read by the symbology's
 // decoder; a picture that cannot be made is the reason it does not read. A
 // vector file is drawn fine enough to show its modules.
-template <typename AnySymbology>
 Verdict checkRedrawn(const draw::Surface& surface, const output::ExportSettings& settings,
-                     const AnySymbology& symbology, const Context& context)
+                     const zintsym::Kind& kind, const Context& context)
 {
     const output::Rendered picture = output::render(surface, output::readBackSettings(surface, settings));
     if (!picture.ok()) {
@@ -19,7 +18,7 @@ Verdict checkRedrawn(const draw::Surface& surface, const output::ExportSettings&
         verdict.reason = picture.error;
         return verdict;
     }
-    return checkRendered(picture.image, symbology, context);
+    return checkRendered(picture.image, kind, context);
 }
 
 QImage onPaper(const QImage& picture)
@@ -40,68 +39,28 @@ QImage onPaper(const QImage& picture)
 
 } // namespace
 
-Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& settings, Symbology symbology,
-                    const Context& context)
-{
-    return checkRedrawn(surface, settings, symbology, context);
-}
-
-Verdict checkRendered(const QImage& picture, Symbology symbology, const Context& context)
-{
-    return check(symbology, onPaper(picture), context);
-}
-
-Verdict checkRendered(const QImage& picture, const LibrarySymbology& symbology, const Context& context)
-{
-    if (!symbology.decoder)
-        return Verdict::notChecked(symbology.title);
-    return check(symbology, onPaper(picture), context);
-}
-
 Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& settings,
-                    const LibrarySymbology& symbology, const Context& context)
+                    const zintsym::Kind& kind, const Context& context)
 {
     // Nothing to draw again for a symbology no decoder reads.
-    if (!symbology.decoder)
-        return Verdict::notChecked(symbology.title);
-    return checkRedrawn(surface, settings, symbology, context);
+    if (!kind.decoder)
+        return Verdict::notChecked(QString::fromUtf8(kind.title));
+    return checkRedrawn(surface, settings, kind, context);
 }
 
-LibrarySymbology decoderSymbology(const zintsym::Kind& kind)
+Verdict checkRendered(const QImage& picture, const zintsym::Kind& kind, const Context& context)
 {
-    return {kind.decoder, QString::fromUtf8(kind.title)};
+    if (!kind.decoder)
+        return Verdict::notChecked(QString::fromUtf8(kind.title));
+    return check(kind, onPaper(picture), context);
 }
 
-output::ReadBack lineCheck(const zintsym::Kind& kind)
+output::ReadBack lineCheck(const zintsym::Kind& kind, bool optimize)
 {
     if (!kind.decoder)
         return {};
-    return [symbology = decoderSymbology(kind)](const QImage& picture, const QString& reading) {
-        const Verdict verdict = checkRendered(picture, symbology, {.expected = reading});
-        return verdict.reads() ? QString() : verdict.details();
-    };
-}
-
-Symbology decoderSymbology(output::Symbology symbology)
-{
-    switch (symbology) {
-    case output::Symbology::Code39: return Symbology::Code39;
-    case output::Symbology::Interleaved2of5: return Symbology::Interleaved2of5;
-    case output::Symbology::Code128: return Symbology::Code128;
-    case output::Symbology::Codabar: return Symbology::Codabar;
-    case output::Symbology::Ean13:
-    case output::Symbology::Jan13:
-    case output::Symbology::Isbn: return Symbology::Ean13;
-    case output::Symbology::UpcA: return Symbology::UpcA;
-    case output::Symbology::Ean8: return Symbology::Ean8;
-    }
-    return Symbology::Code128;
-}
-
-output::ReadBack lineCheck(output::Symbology symbology, bool optimize)
-{
-    return [decoder = decoderSymbology(symbology), optimize](const QImage& picture, const QString& reading) {
-        const Verdict verdict = checkRendered(picture, decoder, {.expected = reading, .optimize = optimize});
+    return [kind, optimize](const QImage& picture, const QString& reading) {
+        const Verdict verdict = checkRendered(picture, kind, {.expected = reading, .optimize = optimize});
         return verdict.reads() ? QString() : verdict.details();
     };
 }

@@ -23,20 +23,6 @@ namespace verify {
 
 namespace {
 
-ZXing::BarcodeFormat formatOf(Symbology symbology)
-{
-    switch (symbology) {
-    case Symbology::Code39: return ZXing::BarcodeFormat::Code39;
-    case Symbology::Interleaved2of5: return ZXing::BarcodeFormat::ITF;
-    case Symbology::Code128: return ZXing::BarcodeFormat::Code128;
-    case Symbology::Codabar: return ZXing::BarcodeFormat::Codabar;
-    case Symbology::Ean13: return ZXing::BarcodeFormat::EAN13;
-    case Symbology::Ean8: return ZXing::BarcodeFormat::EAN8;
-    case Symbology::UpcA: return ZXing::BarcodeFormat::UPCA;
-    }
-    return ZXing::BarcodeFormat::None;
-}
-
 // The grey of each entry of a palette picture's table, as Qt converts the
 // colour itself: the picture read directly and through Qt agree.
 std::array<uchar, 256> paletteGreys(const QImage& image)
@@ -344,7 +330,7 @@ struct Reading {
     bool fullAscii = false; // Code 39's shift pairs read as the ASCII they stand for
 };
 
-// The library kind's decoder name as ZXing-cpp is set to read it: a format
+// The kind's decoder name as ZXing-cpp is set to read it: a format
 // name, or one of the modes a format is read in.
 Reading readingFor(const char* decoder)
 {
@@ -593,19 +579,19 @@ QString readAsScanned(const Reading& reading, QImage grey)
 
 // Symbols that this program draws as asked but that common decoders refuse,
 // with the reason in the user's terms.
-QString knownLimit(Symbology symbology, const Context& context)
+QString knownLimit(ZXing::BarcodeFormat format, const Context& context)
 {
     const QString& data = context.expected;
-    switch (symbology) {
-    case Symbology::Interleaved2of5:
+    switch (format) {
+    case ZXing::BarcodeFormat::ITF:
         if (!data.isEmpty() && data.size() < 6)
             return QStringLiteral("Interleaved 2 of 5 of fewer than 6 digits is refused by many scanners.");
         break;
-    case Symbology::Codabar:
+    case ZXing::BarcodeFormat::Codabar:
         if (!data.isEmpty() && data.size() < 2)
             return QStringLiteral("Codabar of fewer than 2 characters is refused by many scanners.");
         break;
-    case Symbology::Code39:
+    case ZXing::BarcodeFormat::Code39:
         if (context.optimize && std::any_of(data.begin(), data.end(), [](QChar c) {
                 return c == u'$' || c == u'/' || c == u'+' || c == u'%';
             }))
@@ -719,8 +705,7 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
     return {readAsScanned(reading, std::move(grey))};
 }
 
-Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QImage& image,
-                const Context& context)
+Verdict checkAs(const Reading& reading, const QImage& image, const Context& context)
 {
     Verdict verdict;
     if (image.isNull() || image.width() < 1 || image.height() < 1) {
@@ -747,7 +732,7 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
     if (verdict.outcome == Verdict::Outcome::Misread)
         reasons
             << QStringLiteral("It read \"%1\" where the data is \"%2\".").arg(verdict.text, context.expected);
-    for (const QString& reason : {own ? knownLimit(*own, context) : QString(), imageLimits(image, context)})
+    for (const QString& reason : {knownLimit(reading.format, context), imageLimits(image, context)})
         if (!reason.isEmpty())
             reasons << reason;
     verdict.reason = reasons.join(u' ');
@@ -756,25 +741,25 @@ Verdict checkAs(const Reading& reading, std::optional<Symbology> own, const QIma
 
 } // namespace
 
-Verdict check(Symbology symbology, const QImage& image, const Context& context)
+Verdict check(const zintsym::Kind& kind, const QImage& image, const Context& context)
 {
-    return checkAs({formatOf(symbology)}, symbology, image, context);
-}
-
-Verdict check(const LibrarySymbology& symbology, const QImage& image, const Context& context)
-{
-    if (!symbology.decoder)
-        return Verdict::notChecked(symbology.title);
-    const Reading reading = readingFor(symbology.decoder);
+    const QString title = QString::fromUtf8(kind.title);
+    if (!kind.decoder)
+        return Verdict::notChecked(title);
+    const Reading reading = readingFor(kind.decoder);
     if (reading.format == ZXing::BarcodeFormat::None)
-        return Verdict::notChecked(symbology.title);
-    return checkAs(reading, std::nullopt, image, context);
+        return Verdict::notChecked(title);
+    return checkAs(reading, image, context);
 }
 
 Verdict check(const Request& request)
 {
-    return request.library ? check(*request.library, request.image, request.context)
-                           : check(request.symbology, request.image, request.context);
+    if (!request.kind) {
+        Verdict verdict;
+        verdict.reason = QStringLiteral("There is no symbology to read it as.");
+        return verdict;
+    }
+    return check(*request.kind, request.image, request.context);
 }
 
 quint64 closerLooks()

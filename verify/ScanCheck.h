@@ -1,25 +1,12 @@
 #pragma once
 
+#include "zint/Kind.h"
+
 #include <QImage>
 #include <QMetaType>
 #include <QString>
 
-#include <optional>
-
 namespace verify {
-
-// The symbologies this program draws, as the decoder knows them. JAN-13 and
-// ISBN are EAN-13 symbols.
-enum class Symbology { Code39, Interleaved2of5, Code128, Codabar, Ean13, Ean8, UpcA };
-
-// A symbology libzint draws (zint/Symbols.h), as the decoder knows it:
-// ZXing-cpp's format name ("QRCode", "DataMatrix", "EAN13", ...; "Code39Extended"
-// for Code 39 in its full-ASCII mode), or nullptr where no decoder reads it;
-// and its title, which the verdict then names.
-struct LibrarySymbology {
-    const char* decoder = nullptr;
-    QString title;
-};
 
 // What the explanation of a failure may need beyond the image.
 struct Context {
@@ -64,23 +51,18 @@ struct Verdict {
 
 // One picture to check and what it should read as.
 struct Request {
-    Symbology symbology = Symbology::Code128;
+    const zintsym::Kind* kind = nullptr; // the symbology it should be
     QImage image;
     Context context;
-    // Set for a symbology libzint draws: then it, not `symbology`, says how
-    // the picture is read.
-    std::optional<LibrarySymbology> library;
 };
 
 // Decodes the image as a scanner would meet it on paper: enlarged by whole
 // pixels (never smoothed, so every bar keeps its width ratio), framed by its own
-// background colour as a quiet zone, read by ZXing-cpp restricted to one
-// symbology. Never throws; an empty image reads as nothing.
-Verdict check(Symbology symbology, const QImage& image, const Context& context);
-// The same for a symbology libzint draws; with no decoder for it, the verdict
-// says so and nothing is read. Add-ons of EAN/UPC are read with the symbol.
-Verdict check(const LibrarySymbology& symbology, const QImage& image, const Context& context);
-// The request's own symbology, whichever kind it is.
+// background colour as a quiet zone, read by ZXing-cpp restricted to the kind's
+// decoder (JAN-13 and ISBN are EAN-13 symbols); EAN/UPC add-ons are read with
+// the symbol. With no decoder for the kind, the verdict says so and nothing is
+// read. Never throws; an empty image reads as nothing.
+Verdict check(const zintsym::Kind& kind, const QImage& image, const Context& context);
 Verdict check(const Request& request);
 
 // How many pictures have needed the decoder's harder search so far: a picture

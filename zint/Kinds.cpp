@@ -31,6 +31,8 @@ struct Known {
     const char* data;
     unsigned options = 0;
     const char* decoder = nullptr;
+    Own own = Own::None;
+    bool button = false;
 };
 
 // What several kinds take, in the same words for each.
@@ -104,17 +106,17 @@ const Known kKnown[] = {
      "13 digits, or 14 with the check digit", 0, "ITF"},
     // Retail
     {BARCODE_EANX, "ean8", "EAN-8", Group::Retail, "Short EAN for small packs",
-     "7 digits, or 8 with the check digit; add-on of 2 or 5 digits", kAddon, "EAN8"},
+     "7 digits, or 8 with the check digit; add-on of 2 or 5 digits", kAddon, "EAN8", Own::Ean8, false},
     {BARCODE_UPCE, "upce", "UPC-E", Group::Retail, "Zero-suppressed UPC for small packs",
      "6 or 7 digits (number system 0 or 1), or 8 with the check digit; add-on", kAddon, "UPCE"},
     {BARCODE_EANX, "ean13", "EAN-13", Group::Retail, "Retail product number, with an add-on where needed",
-     "12 digits, or 13 with the check digit; add-on of 2 or 5 digits", kAddon, "EAN13"},
+     "12 digits, or 13 with the check digit; add-on of 2 or 5 digits", kAddon, "EAN13", Own::Ean13, true},
     {BARCODE_EANX, "jan13", "JAN-13", Group::Retail, "EAN-13 of Japan, prefix 45 or 49",
-     "12 digits beginning 45 or 49, or 13 with the check digit; add-on", kAddon, "EAN13"},
+     "12 digits beginning 45 or 49, or 13 with the check digit; add-on", kAddon, "EAN13", Own::Jan13, true},
     {BARCODE_UPCA, "upca", "UPC-A", Group::Retail, "North American retail product number",
-     "11 digits, or 12 with the check digit; add-on of 2 or 5 digits", kAddon, "UPCA"},
+     "11 digits, or 12 with the check digit; add-on of 2 or 5 digits", kAddon, "UPCA", Own::UpcA, true},
     {BARCODE_ISBNX, "isbn", "ISBN", Group::Retail, "A book's number as an EAN-13 (Bookland), with its price add-on",
-     "ISBN-13 or ISBN-10, hyphens allowed: 978-0-306-40615-7; add-on", kAddon, "EAN13"},
+     "ISBN-13 or ISBN-10, hyphens allowed: 978-0-306-40615-7; add-on", kAddon, "EAN13", Own::Isbn, true},
     // Linear
     {BARCODE_CODE93, "code93", "Code 93", Group::Linear, "Compact alphanumeric symbol with two check characters",
      "ASCII text", 0, "Code93"},
@@ -225,21 +227,21 @@ const std::pair<int, const char*> kCompositeTitles[] = {
     {BARCODE_DBAR_EXPSTK_CC, "GS1 DataBar Expanded Stacked Composite"},
 };
 
-// The main window's own four as libzint draws them, so that the All
-// Symbologies window finds every symbology the program draws. Under the
-// window's names: the command line and the main window keep their own
-// encoders for those names, and no name of libzint's leads here.
+// The main window's own four, which its encoders draw and libzint draws too,
+// so that the All Symbologies window finds every symbology the program draws.
+// Under the window's names: the command line and the main window keep their
+// own encoders for those names, and no name of libzint's leads here.
 // clang-format off
 const Known kWindowsTwins[] = {
     {BARCODE_CODE39, "code39", "Code 39", Group::Linear, "Alphanumeric symbol of industry, health and defence; "
-     "the main window's too", kCode39Text, 0, "Code39"},
+     "the main window's too", kCode39Text, 0, "Code39", Own::Code39, true},
     {BARCODE_CODE128, "code128", "Code 128", Group::Linear, "Compact full-ASCII symbol for shipping and logistics; "
-     "the main window's too", "ASCII text", 0, "Code128"},
+     "the main window's too", "ASCII text", 0, "Code128", Own::Code128, true},
     {BARCODE_CODABAR, "codabar", "Codabar", Group::Linear, "Libraries, blood banks and photo labs; the main "
      "window's too", "Digits and - $ : / . +, within start and stop letters A to D where printed: A31234000123456B",
-     0, "Codabar"},
+     0, "Codabar", Own::Codabar, true},
     {BARCODE_C25INTER, "itf", "Interleaved 2 of 5", Group::Linear, "Digits in pairs, on cartons and in warehouses; "
-     "the main window's too", "Digits (an odd count gets a leading 0)", 0, "ITF"},
+     "the main window's too", "Digits (an odd count gets a leading 0)", 0, "ITF", Own::Interleaved2of5, true},
 };
 // clang-format on
 
@@ -283,7 +285,8 @@ Table makeTable()
     Table table;
     std::vector<int> described;
     const auto add = [&table](const Known& k) {
-        table.kinds.push_back({k.id, k.name, k.title, k.group, k.description, k.data, k.options, k.decoder});
+        table.kinds.push_back(
+            {k.id, k.name, k.title, k.group, k.description, k.data, k.options, k.decoder, k.own, k.button});
     };
     for (const Known& k : kKnown)
         if (ZBarcode_ValidID(k.id)) {

@@ -5,6 +5,8 @@
 // every output path (export, print, copy, drag, batch, sheets, scan check) serves
 // it without a second exporter.
 
+#include "zint/Kind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -18,7 +20,6 @@ class Surface;
 namespace zintsym {
 
 // As users look for them.
-enum class Group { Linear, Retail, Gs1, TwoD, Postal, Other };
 QString groupTitle(Group group);
 
 // The options a symbology takes (a bit set of these).
@@ -29,19 +30,6 @@ enum Option : unsigned {
     Gs1 = 1u << 3,        // data in bracketed AI form, [01]09501101530003[17]261231
     MultiLine = 1u << 4,  // the data may hold line breaks (2D symbols)
     Eci = 1u << 5,        // UTF-8 beyond Latin-1 goes in with the ECI it needs
-};
-
-struct Kind {
-    int id;                  // libzint's BARCODE_* number
-    const char* name;        // for the command line: "qr", "datamatrix", "gs1-128", ...
-    const char* title;       // for people: "QR Code", "Data Matrix", "GS1-128", ...
-    Group group;
-    const char* description; // one line: what it is for
-    const char* data;        // one line: the data it takes
-    unsigned options;        // Option bits
-    // ZXing-cpp's BarcodeFormat name that reads it, or nullptr; "Code39Extended"
-    // is Code 39 read in its full-ASCII mode.
-    const char* decoder;
 };
 
 // Every symbology of the installed libzint, common ones under short names, the
