@@ -342,7 +342,7 @@ void TestCli::jobDrawsWhatTheWindowShows()
         output::drawSymbol(surfaces, Symbology::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
     QVERIFY(output::drawSymbol(surfaces, Symbology::UpcA, QStringLiteral("12345678901"), {}).ok());
     const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).symbology, data, o);
-    QVERIFY2(job.ok(), qPrintable(job.message));
+    QVERIFY2(job.ok(), qPrintable(job.message()));
     QVERIFY(testing::samePixels(job.surface->Image(), window.image));
 }
 
@@ -389,7 +389,7 @@ void TestCli::jobGivesTheWindowsMessage()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).symbology, data, {});
     QVERIFY(!job.ok());
-    QCOMPARE(job.message, message);
+    QCOMPARE(job.message(), message);
     QCOMPARE(showInWindow(kind(type), data, {}, {}).message, message);
 }
 
@@ -2153,7 +2153,7 @@ void TestCli::typeNamesAsPeopleWriteThem()
         {QStringLiteral("barcode-generator"), QStringLiteral("-t"), type, QStringLiteral("-d"),
          QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
         {});
-    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
     if (library.isEmpty()) {
         QVERIFY(!parsed.settings.library.kind);
         QCOMPARE(output::symbologyTitle(parsed.settings.symbology), window);
@@ -2199,7 +2199,7 @@ void TestCli::listTypesNamesEverySymbologyOnce()
              QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
             {});
         QVERIFY2(!parsed.refusal,
-                 qPrintable(name + QStringLiteral(": ") + (parsed.refusal ? parsed.refusal->message : QString())));
+                 qPrintable(name + QStringLiteral(": ") + (parsed.refusal ? parsed.refusal->text : QString())));
     }
 }
 

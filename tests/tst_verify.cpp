@@ -85,14 +85,14 @@ LibraryPicture libraryPicture(const QString& kindName, const QString& data, int 
     if (!kind)
         qFatal("no kind %s", qPrintable(kindName));
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Drawn drawn = zintsym::draw(surface, *kind, data, {});
-    if (!drawn.ok())
-        qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error));
+    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
+    if (!drawn)
+        qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error().text));
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
     return {output::render(surface, settings).image,
-            drawn.reading,
+            drawn->reading,
             {kind->decoder, QString::fromUtf8(kind->title)}};
 }
 
@@ -471,9 +471,9 @@ void TestVerify::turnedReadQuickly()
     } else {
         const zintsym::Kind* found = zintsym::kindNamed(kind);
         QVERIFY(found);
-        const zintsym::Drawn drawn = zintsym::draw(surface, *found, data, {});
-        QVERIFY2(drawn.ok(), qPrintable(drawn.error));
-        data = drawn.reading;
+        const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *found, data, {});
+        QVERIFY2(drawn.ok(), drawn.ok() ? "" : qPrintable(drawn.error().text));
+        data = drawn->reading;
         library = verify::LibrarySymbology{found->decoder, QString::fromUtf8(found->title)};
     }
     const output::Rendered rendered = output::render(surface, settings);
