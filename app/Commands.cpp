@@ -20,13 +20,6 @@
 
 #include <algorithm>
 
-QMessageBox::StandardButton BarcodeGenerator::message(QMessageBox::Icon icon, const QString& title,
-                                                      const QString& text,
-                                                      QMessageBox::StandardButtons buttons)
-{
-    return m_platform->message(icon, title, text, buttons);
-}
-
 draw::Surface& BarcodeGenerator::surface(output::SurfaceId id) const
 {
     switch (id) {

@@ -101,7 +101,8 @@ void oursLibrary(benchmark::State& state, const LibraryData& d)
     const std::vector<QString> inputs = libraryVariants(d.length);
     size_t i = 0;
     for (auto _ : state) {
-        const zintsym::Drawn drawn = zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const errors::Result<zintsym::Drawn> drawn =
+            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
         const output::Rendered picture = output::render(surface, settings);
         if (!drawn.ok() || !picture.ok())
             state.SkipWithError("not drawn");
@@ -140,7 +141,8 @@ void typingIntoLargeQr(benchmark::State& state)
     const std::vector<QString> inputs = libraryVariants(1000);
     size_t i = 0;
     for (auto _ : state) {
-        const zintsym::Drawn drawn = zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const errors::Result<zintsym::Drawn> drawn =
+            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
         if (!drawn.ok())
             state.SkipWithError("not drawn");
         benchmark::DoNotOptimize(surface.pixels().constBits());
@@ -296,12 +298,12 @@ ReadBackPicture readBackPicture(const ReadBackData& d)
     const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
     const QString data = QLatin1String(d.kind) == QLatin1String("ean13") ? QStringLiteral("501234567890")
                                                                          : libraryText(d.length);
-    const zintsym::Drawn drawn = zintsym::draw(surface, *kind, data, {});
+    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * d.pixels;
     const QImage picture = output::render(surface, settings).image;
-    return {picture, picture.convertToFormat(QImage::Format_Grayscale8), drawn.reading, kind};
+    return {picture, picture.convertToFormat(QImage::Format_Grayscale8), drawn.ok() ? drawn->reading : QString(), kind};
 }
 
 void readBackOurs(benchmark::State& state, const ReadBackData& d)

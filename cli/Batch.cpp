@@ -119,7 +119,7 @@ std::optional<int> batchCutShort(const output::BatchSummary& summary, const Batc
     }
     if (!summary.inputError.isEmpty()) {
         printError(QStringLiteral("barcode-generator: %1: %2").arg(source, summary.inputError));
-        return kFailed;
+        return exitStatus(errors::Error::Kind::Io);
     }
     return std::nullopt;
 }
@@ -153,7 +153,7 @@ int runBatch(const Settings& s, const output::ReadBack& readBack)
 {
     QFile input;
     if (!openInput(input, s.batchSource))
-        return kFailed;
+        return exitStatus(errors::Error::Kind::Io);
     const qint64 total = output::countLines(input);
 
     QTextStream err(stderr);

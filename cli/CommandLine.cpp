@@ -97,12 +97,12 @@ void keepQtsNotesOut()
         });
 }
 
-int refuse(const Refusal& refusal)
+int refuse(const errors::Error& refusal)
 {
-    printError(QStringLiteral("barcode-generator: %1").arg(refusal.message));
-    if (refusal.status == kUsage)
+    printError(QStringLiteral("barcode-generator: %1").arg(refusal.text));
+    if (refusal.kind == errors::Error::Kind::Usage)
         QTextStream(stderr) << "Try 'barcode-generator --help' for more.\n";
-    return refusal.status;
+    return exitStatus(refusal.kind);
 }
 
 // Every picture is read back as it is written: a warning by default, a
@@ -133,6 +133,17 @@ void sayWhenNotChecked(const Settings& s)
 }
 
 } // namespace
+
+int exitStatus(errors::Error::Kind kind)
+{
+    switch (kind) {
+    case errors::Error::Kind::Usage: return kUsage;
+    case errors::Error::Kind::RefusedData:
+    case errors::Error::Kind::Io:
+    case errors::Error::Kind::NotChecked: return kFailed;
+    }
+    return kFailed;
+}
 
 bool wantsCommandLine(int argc, char** argv)
 {
@@ -188,7 +199,7 @@ int act(const ClosedStreams& closed, int argc, char** argv)
         if (const std::optional<QByteArray> bytes = dataBytes(argc, argv, settings.data)) {
             if (const output::Utf8Text text = output::strictUtf8(*bytes); !text.ok()) {
                 printError(text.error);
-                return kFailed;
+                return exitStatus(errors::Error::Kind::RefusedData);
             }
         }
     // Qt's decoding of the arguments drops a leading byte-order mark as if the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <QString>
 
 namespace output {
@@ -9,6 +11,10 @@ struct BatchProgress;
 namespace cli {
 
 enum ExitStatus { kSuccess = 0, kFailed = 1, kUsage = 2 };
+
+// The status the command line ends with after an error of this kind,
+// wherever it was found: 2 for usage, 1 for everything else.
+int exitStatus(errors::Error::Kind kind);
 
 // True when the arguments ask for the command line: anything beyond the
 // options Qt itself takes for a window.

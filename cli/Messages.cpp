@@ -55,12 +55,12 @@ int showOnStandardOutput(const QString& text, bool closed)
     QTextStream(stdout) << text;
     if (closed) {
         printError(QStringLiteral("barcode-generator: standard output is closed"));
-        return kFailed;
+        return exitStatus(errors::Error::Kind::Io);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         printError(QStringLiteral("barcode-generator: standard output: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return kFailed;
+        return exitStatus(errors::Error::Kind::Io);
     }
     return kSuccess;
 }

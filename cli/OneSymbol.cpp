@@ -20,7 +20,7 @@ int writeToStdout(const QByteArray& bytes)
     const auto failed = [] {
         printError(QStringLiteral("barcode-generator: standard output: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        return kFailed;
+        return exitStatus(errors::Error::Kind::Io);
     };
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -42,12 +42,15 @@ int writeToStdout(const QByteArray& bytes)
 
 int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
 {
+    // Every failure below is said and ends the run with the status its kind asks.
+    const auto fail = [](const errors::Error& error) {
+        printError(error.text);
+        return exitStatus(error.kind);
+    };
     output::SymbolSurfaces surfaces(s.font);
     const output::SymbolResult symbol = output::drawChosen(surfaces, *s.kind, s.asked, s.library, s.data);
-    if (!symbol.ok()) {
-        printError(commandLineWords(symbol.message));
-        return kFailed;
-    }
+    if (!symbol.ok())
+        return fail({symbol.error->kind, commandLineWords(symbol.error->text), symbol.error->position});
     if (!s.file.shape.isPlain()) {
         const output::ExportPlan p = output::plan(*symbol.surface, output::forSymbol(symbol, s.file));
         for (const QString& low :
@@ -55,26 +58,23 @@ int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
             if (!low.isEmpty())
                 printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
     }
-    const output::CheckedFile made = output::encodeChecked(symbol, s.file, readBack, s.verify);
-    const output::Encoded& encoded = made.file;
-    if (!encoded.ok()) {
-        printError(QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, encoded.error));
-        return kFailed;
-    }
-    if (!made.unread.isEmpty())
-        printError(QStringLiteral("barcode-generator: warning: %1").arg(made.unread));
+    const errors::Result<output::CheckedFile> made =
+        output::encodeChecked(symbol, s.file, readBack, s.verify);
+    if (!made)
+        return fail({made.error().kind,
+                     QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, made.error().text),
+                     {}});
+    if (!made->unread.isEmpty())
+        printError(QStringLiteral("barcode-generator: warning: %1").arg(made->unread));
     if (s.target == QLatin1String("-"))
-        return writeToStdout(encoded.bytes);
-    const output::SaveResult result =
-        output::saveBytes(encoded.bytes, s.target, {.keepExisting = !s.replace});
-    if (result.existed) {
-        printError(QStringLiteral("barcode-generator: %1 exists (--force replaces it)").arg(s.target));
-        return kFailed;
-    }
-    if (!result.saved) {
-        printError(QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, result.error));
-        return kFailed;
-    }
+        return writeToStdout(made->bytes);
+    const output::SaveResult result = output::saveBytes(made->bytes, s.target, {.keepExisting = !s.replace});
+    if (result.existed)
+        return fail(errors::ioError(
+            QStringLiteral("barcode-generator: %1 exists (--force replaces it)").arg(s.target)));
+    if (!result.saved)
+        return fail(errors::ioError(
+            QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, result.error)));
     return kSuccess;
 }
 

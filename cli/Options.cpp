@@ -272,16 +272,16 @@ struct Reading {
     QString value(Option option) const { return parser.value(name(option)); }
 };
 
-using Outcome = std::optional<Refusal>;
+using Outcome = std::optional<errors::Error>;
 
 Outcome usage(const QString& text)
 {
-    return Refusal{text, kUsage};
+    return errors::usageError(text);
 }
 
 Outcome failure(const QString& text)
 {
-    return Refusal{text, kFailed};
+    return errors::ioError(text);
 }
 
 // A number given to an option, read into `value`; an option not given leaves

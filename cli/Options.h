@@ -68,17 +68,13 @@ struct Settings {
     } sheet;
 };
 
-// Arguments that will not run: the message, and the exit status.
-struct Refusal {
-    QString message;
-    int status = kUsage;
-};
-
 struct ParsedArguments {
     Settings settings;
     // Said before anything else, even when the arguments are refused.
     QStringList warnings;
-    std::optional<Refusal> refusal;
+    // Arguments that will not run: a usage error, or an Io error where a
+    // standard stream the job needs is closed.
+    std::optional<errors::Error> refusal;
 };
 
 // Reads and checks the arguments (the program's name first), in the order

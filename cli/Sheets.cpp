@@ -20,6 +20,13 @@ void say(const QString& text)
     printError(QStringLiteral("barcode-generator: %1").arg(text));
 }
 
+// Said, and the status its kind asks.
+int fail(const errors::Error& error)
+{
+    say(error.text);
+    return exitStatus(error.kind);
+}
+
 // One message a kind of note, each said as the kind it is.
 void sayNotes(const std::vector<sheets::LabelNote>& notes, const QString& kind)
 {
@@ -43,15 +50,12 @@ sheets::Catalogue loadCatalogue()
 int listSheets(const Settings& settings, bool outputClosed)
 {
     const sheets::Catalogue catalogue = loadCatalogue();
-    if (catalogue.products().empty()) {
-        say(catalogue.error());
-        return kFailed;
-    }
+    if (catalogue.products().empty())
+        return fail(errors::ioError(catalogue.error()));
     const auto found = catalogue.search(settings.sheet.search);
-    if (found.empty()) {
-        say(QStringLiteral("no label product matches '%1'").arg(settings.sheet.search));
-        return kFailed;
-    }
+    if (found.empty())
+        return fail(
+            errors::refusedData(QStringLiteral("no label product matches '%1'").arg(settings.sheet.search)));
     QString lines;
     for (const sheets::Product* product : found)
         lines += printable(sheets::productLine(*product)) + QLatin1Char('\n');
@@ -70,31 +74,25 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
         sheet = sheets::makeSheet(*sheets::parseCustomSheet(s.sheet.customSpec).custom).sheet;
     } else {
         const sheets::Catalogue catalogue = loadCatalogue();
-        if (catalogue.products().empty()) {
-            say(catalogue.error());
-            return kFailed;
-        }
+        if (catalogue.products().empty())
+            return fail(errors::ioError(catalogue.error()));
         const sheets::Product* product = catalogue.find(s.sheet.product);
-        if (!product) {
-            say(QStringLiteral(
+        if (!product)
+            return fail(errors::usageError(
+                QStringLiteral(
                     "no label product '%1'; the nearest are: %2 (--list-sheets TEXT searches them)")
-                    .arg(s.sheet.product, catalogue.closest(s.sheet.product).join(QStringLiteral(", "))));
-            return kUsage;
-        }
-        if (!product->supported()) {
-            say(QStringLiteral("%1 cannot be printed: %2").arg(product->name(), product->unsupported));
-            return kUsage;
-        }
+                    .arg(s.sheet.product, catalogue.closest(s.sheet.product).join(QStringLiteral(", ")))));
+        if (!product->supported())
+            return fail(errors::usageError(
+                QStringLiteral("%1 cannot be printed: %2").arg(product->name(), product->unsupported)));
         sheet = product->sheet;
     }
 
-    if (s.sheet.firstLabel > sheet.labelsPerPage()) {
-        say(QStringLiteral("--first-label %1: %2 has %3 labels a sheet")
-                .arg(s.sheet.firstLabel)
-                .arg(sheet.name)
-                .arg(sheet.labelsPerPage()));
-        return kUsage;
-    }
+    if (s.sheet.firstLabel > sheet.labelsPerPage())
+        return fail(errors::usageError(QStringLiteral("--first-label %1: %2 has %3 labels a sheet")
+                                           .arg(s.sheet.firstLabel)
+                                           .arg(sheet.name)
+                                           .arg(sheet.labelsPerPage())));
 
     // A printer prints whole dots: the module asked is printed as the nearest
     // whole number of them, said as a single symbol's file says it.
@@ -112,10 +110,8 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     }
 
     // Found before any line is read or drawn, not after thousands of labels.
-    if (!s.replace && output::fileIdAt(s.target)) {
-        say(QStringLiteral("%1 exists (--force replaces it)").arg(s.target));
-        return kFailed;
-    }
+    if (!s.replace && output::fileIdAt(s.target))
+        return fail(errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(s.target)));
 
     sheets::SourceOptions source;
     source.csv = s.sheet.csv;
@@ -132,18 +128,14 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
         const bool opened = s.batchSource == QLatin1String("-")
                                 ? input.open(stdin, QIODevice::ReadOnly)
                                 : (input.setFileName(s.batchSource), input.open(QIODevice::ReadOnly));
-        if (!opened) {
-            say(QStringLiteral("%1: %2").arg(s.batchSource, input.errorString()));
-            return kFailed;
-        }
+        if (!opened)
+            return fail(errors::ioError(QStringLiteral("%1: %2").arg(s.batchSource, input.errorString())));
         labels = sheets::fromDevice(input, source);
     } else {
         labels = sheets::fromData(s.data, source);
     }
-    if (!labels.ok()) {
-        say(labels.error);
-        return kFailed;
-    }
+    if (!labels.ok())
+        return fail(errors::refusedData(labels.error));
 
     // Captions are drawn whatever the symbol.
     output::ensureTahoma();
@@ -164,21 +156,20 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     const sheets::SheetLayout layout(
         sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {
             output::SymbolResult symbol = output::drawChosen(surfaces, kind, options, library, data);
-            symbol.message = commandLineWords(symbol.message);
+            if (symbol.error)
+                symbol.error->text = commandLineWords(symbol.error->text);
             return symbol;
         });
     for (const sheets::BadItem& bad : layout.bad())
         say(bad.message);
-    if (const QString error = layout.error(); !error.isEmpty()) {
-        say(QStringLiteral("%1 not written: %2").arg(s.target, error));
-        return kFailed;
-    }
+    if (const QString error = layout.error(); !error.isEmpty())
+        return fail(errors::refusedData(QStringLiteral("%1 not written: %2").arg(s.target, error)));
 
     // Nothing could read the labels back: --verify writes none of them.
-    if (s.verify && !notCheckedWhy(s).isEmpty()) {
-        say(QStringLiteral("%1 not written: %2").arg(s.target, verifyRefusal(s)));
-        return kFailed;
-    }
+    if (s.verify && !notCheckedWhy(s).isEmpty())
+        return fail({errors::Error::Kind::NotChecked,
+                     QStringLiteral("%1 not written: %2").arg(s.target, verifyRefusal(s)),
+                     {}});
 
     sheets::PaintOptions paint;
     paint.readBack = readBack;
@@ -191,10 +182,10 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     for (const sheets::LabelNote& note : written.unread)
         say(QStringLiteral("%1: %2").arg(s.verify ? QStringLiteral("error") : QStringLiteral("warning"),
                                          note.text()));
-    if (written.existed) {
-        say(QStringLiteral("%1 exists (--force replaces it)").arg(s.target));
-        return kFailed;
-    }
+    if (written.existed)
+        return fail(errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(s.target)));
+    // The sheet writer's reasons are text alone (a label that does not fit or
+    // read back, a file not written): all end with the status of a file not written.
     if (!written.ok()) {
         say(written.error);
         return kFailed;

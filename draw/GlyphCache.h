@@ -31,11 +31,11 @@ class GlyphCache {
     void setFont(const QFont& font);
 
     // Sets the text from rasterised pieces starting at x = px: `reach` learns
-    // how far right the ink goes before `place(sprite, x)` puts each piece.
+    // how far right the ink goes before `putSprite(sprite, x)` puts each piece.
     // Returns the width. The sprites stay valid until the next
     // call or change of font, or while held, until the hold ends.
     template <typename Place, typename Reach>
-    int setText(const QString& text, int px, Place&& place, Reach&& reach);
+    int setText(const QString& text, int px, Place&& putSprite, Reach&& reach);
 
     // While held, no sprite is dropped, so that several texts can be set
     // before any of them is blended.
@@ -86,7 +86,7 @@ class GlyphCache {
 // digits, and other text up to kMaxSpriteText characters (which may need
 // shaping), are rasterised as one piece; longer text goes glyph by glyph too.
 template <typename Place, typename Reach>
-int GlyphCache::setText(const QString& text, int px, Place&& place, Reach&& reach)
+int GlyphCache::setText(const QString& text, int px, Place&& putSprite, Reach&& reach)
 {
     // Up to four ASCII characters and their number fit one integer key,
     // made in the same pass that learns whether the text is plain.
@@ -99,7 +99,7 @@ int GlyphCache::setText(const QString& text, int px, Place&& place, Reach&& reac
     if (text.size() <= kWholeText || (!plain && text.size() <= kMaxSpriteText)) {
         const Sprite& ink = plain && text.size() <= kWholeText ? shortText(key, text) : whole(text);
         reach(px + ink.advance + 1);
-        place(ink, px);
+        putSprite(ink, px);
         return ink.advance + 1;
     }
     // Glyphs outside ASCII are copied: the whole-text cache they come from may
@@ -132,7 +132,7 @@ int GlyphCache::setText(const QString& text, int px, Place&& place, Reach&& reac
     reach(int(std::ceil(right)));
     x = px;
     for (const Sprite* ink : m_glyphs) {
-        place(*ink, roundToInt(x));
+        putSprite(*ink, roundToInt(x));
         x += ink->exactAdvance;
     }
     return int(std::ceil(right)) - px;

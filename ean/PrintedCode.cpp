@@ -64,9 +64,9 @@ QChar checkFor(PrintedForm form, const QString& digits)
     return form == PrintedForm::UpcE ? gs1Check(upcEExpanded(digits)) : gs1Check(digits);
 }
 
-PrintedCode refused(const QString& why)
+PrintedCode refused(const QString& why, std::optional<qsizetype> position = {})
 {
-    return {{}, why};
+    return {{}, errors::refusedData(why, position)};
 }
 
 } // namespace
@@ -98,7 +98,8 @@ PrintedCode printedCode(PrintedForm form, const QString& data)
     if (printed.bad >= 0)
         return refused(QStringLiteral("%1 takes digits only: '%2' at position %3 is not one")
                            .arg(title, QString(data.at(printed.bad)))
-                           .arg(printed.bad + 1));
+                           .arg(printed.bad + 1),
+                       printed.bad);
     QString digits = printed.digits;
     const bool xLast = printed.xLast;
     if (xLast && digits.size() != 9)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace ean {
 
@@ -9,8 +13,8 @@ enum class PrintedForm { Ean13, Jan13, Isbn, UpcA, Ean8, UpcE };
 
 struct PrintedCode {
     QString code;  // every digit, the check digit last; empty when refused
-    QString error; // what is wrong and where, in plain words
-    bool ok() const { return error.isEmpty(); }
+    std::optional<errors::Error> error;
+    bool ok() const { return !error; }
     // The code without its check digit, as the window's form is typed.
     QString withoutCheck() const { return code.chopped(1); }
 };

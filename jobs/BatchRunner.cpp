@@ -132,17 +132,17 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
     try {
         const SymbolResult symbol = drawChosen(*own, *s.kind, s.options, s.library, data);
         if (!symbol.ok()) {
-            drawn.message = symbol.message;
-        } else if (CheckedFile made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
-                   !made.file.ok()) {
-            notWritten(made.file.error);
+            drawn.message = symbol.message();
+        } else if (errors::Result<CheckedFile> made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
+                   !made) {
+            notWritten(made.error().text);
         } else {
-            drawn.unread = std::move(made.unread);
+            drawn.unread = std::move(made->unread);
             if (s.file.shape.barHeightMm > 0)
                 drawn.shortBars = barHeightWarning(
                     *s.kind, s.library, plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
             drawn.staged =
-                stageBytes(made.file.bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
+                stageBytes(made->bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
         }
     } catch (const std::bad_alloc&) {
         drawn.staged = {};

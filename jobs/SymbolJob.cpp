@@ -89,9 +89,9 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
 {
     const ean::QuietZone quiet = quietZoneOf(own);
     if (data.isEmpty())
-        return {nullptr, kNoData};
+        return {nullptr, errors::refusedData(kNoData)};
     if (data.size() > kMaxDataLength)
-        return {nullptr, dataTooLongMessage()};
+        return {nullptr, errors::refusedData(dataTooLongMessage())};
     ensureTahoma();
     const linear::Options o = settleOptions(own, asked).options;
     const qsizetype n = data.size();
@@ -101,12 +101,12 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
         // The renderers describe a symbol by its label, which is what a decoder reads.
         const QString description = surfaces.Picture1().description();
         if (!width)
-            return {nullptr, description};
+            return {nullptr, errors::refusedData(description)};
         return {&surfaces.Picture1(), {}, description, quiet.left, quiet.right};
     };
     auto eanResult = [&](ean::EanForm form) -> SymbolResult {
         if (!ean::eanComplete(form, data))
-            return {nullptr, ean::eanHint(form)};
+            return {nullptr, errors::refusedData(ean::eanHint(form))};
         const QString code = *ean::completeCode(data);
         ean::DrawEan(surfaces.picEan(), code);
         return {&surfaces.picEan(), {}, code, quiet.left, quiet.right};
@@ -125,7 +125,7 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
         // Eleven characters with a non-digit leave the window's picture as it
         // was; there is no earlier symbol here, so the hint says what to type.
         if (n != 11 || !digits)
-            return {nullptr, QStringLiteral("Enter 11 digit number for UPC-A")};
+            return {nullptr, errors::refusedData(QStringLiteral("Enter 11 digit number for UPC-A"))};
         // The sample number is never empty here, so UPCCode has nothing to complain of.
         modUPC::UpcForm form{.picUPC = surfaces.picUPC(), .picUPCy = surfaces.picUPCy()};
         const QString number = withUPCCheckDigit(data);
@@ -134,23 +134,23 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
     }
     case Own::None: break;
     }
-    return {nullptr, kNoData};
+    return {nullptr, errors::refusedData(kNoData)};
 }
 
 SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const QString& data,
                         const zintsym::Options& options)
 {
     if (data.isEmpty())
-        return {nullptr, kNoData};
+        return {nullptr, errors::refusedData(kNoData)};
     if (data.size() > kMaxDataLength)
-        return {nullptr, dataTooLongMessage()};
+        return {nullptr, errors::refusedData(dataTooLongMessage())};
     // A symbol of modules alone has no text: its command need not read the fonts.
     if (!zintsym::drawnFromBitmap(kind))
         ensureTahoma();
-    const zintsym::Drawn drawn = zintsym::draw(surfaces.picSymbol(), kind, data, options);
-    if (!drawn.ok())
-        return {nullptr, drawn.error};
-    return {&surfaces.picSymbol(), {}, drawn.reading};
+    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surfaces.picSymbol(), kind, data, options);
+    if (!drawn)
+        return {nullptr, drawn.error()};
+    return {&surfaces.picSymbol(), {}, drawn->reading};
 }
 
 ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings)
@@ -160,8 +160,8 @@ ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings)
     return settings;
 }
 
-CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& asked, const ReadBack& readBack,
-                          bool refuseUnread)
+errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const ExportSettings& asked,
+                                          const ReadBack& readBack, bool refuseUnread)
 {
     const ExportSettings settings = forSymbol(symbol, asked);
     const bool pixels = !isVector(settings.format);
@@ -170,16 +170,18 @@ CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& aske
     const ExportSettings read = readBack && !pixels ? readBackSettings(*symbol.surface, settings) : settings;
     const Rendered picture = readBack || pixels ? render(*symbol.surface, read) : Rendered{};
     if (pixels && !picture.ok())
-        return {{{}, picture.error}, {}};
+        return errors::ioError(picture.error);
     QString unread;
     if (!picture.ok())
         unread = QStringLiteral("Not read back: %1").arg(picture.error);
     else if (readBack)
         unread = readBack(picture.image, symbol.reading);
     if (!unread.isEmpty() && refuseUnread)
-        return {{{}, unread}, unread};
-    return {pixels ? encodePicture(picture.image, settings.format) : encode(*symbol.surface, settings),
-            std::move(unread)};
+        return errors::Error{errors::Error::Kind::NotChecked, unread, {}};
+    Encoded file = pixels ? encodePicture(picture.image, settings.format) : encode(*symbol.surface, settings);
+    if (!file.ok())
+        return errors::ioError(file.error);
+    return CheckedFile{std::move(file.bytes), std::move(unread)};
 }
 
 } // namespace output

@@ -2,6 +2,7 @@
 
 #include "draw/Surface.h"
 #include "ean/EanEncoder.h"
+#include "errors/Error.h"
 #include "formats/Export.h"
 #include "jobs/Surfaces.h"
 #include "jobs/Symbologies.h"
@@ -71,7 +72,8 @@ class SymbolSurfaces {
 // in the EAN/UPC hint label, or in the box asking for data.
 struct SymbolResult {
     draw::Surface* surface = nullptr;
-    QString message;
+    // Why there is no surface: always refused data.
+    std::optional<errors::Error> error;
     // What a decoder reads from the symbol: the data with any check character
     // the symbol carries, without start and stop characters.
     QString reading;
@@ -81,6 +83,8 @@ struct SymbolResult {
     int quietLeft = -1;
     int quietRight = -1;
     bool ok() const { return surface != nullptr; }
+    // What the window shows instead of the symbol; empty when drawn.
+    QString message() const { return error ? error->text : QString(); }
 };
 
 // The blank the standard of one of the window's symbologies asks beside its
@@ -103,7 +107,7 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, con
 using ReadBack = std::function<QString(const QImage& picture, const QString& reading)>;
 
 struct CheckedFile {
-    Encoded file;   // its error says why it was not made
+    QByteArray bytes;
     QString unread; // why the picture does not read back; empty when it does or was not read
 };
 
@@ -114,8 +118,9 @@ ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings);
 
 // The file of a drawn symbol, its picture read back first when `readBack` is
 // given; the picture is drawn once for both. With `refuseUnread` a picture that
-// does not read back makes no file.
-CheckedFile encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
-                          const ReadBack& readBack, bool refuseUnread);
+// does not read back makes no file (NotChecked); a file that cannot be made is
+// an Io error.
+errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
+                                          const ReadBack& readBack, bool refuseUnread);
 
 } // namespace output

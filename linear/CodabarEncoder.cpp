@@ -61,7 +61,7 @@ LinearSymbol encodeCodabar(const QString& input)
     for (qsizetype i = 0; i < input.size(); ++i) {
         const int value = valueOf(input.at(i));
         if (value < 0) {
-            symbol.error = invalidCharacterMessage(input, i);
+            symbol.error = errors::refusedData(invalidCharacterMessage(input, i), i);
             symbol.elements.clear();
             return symbol;
         }

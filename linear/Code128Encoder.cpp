@@ -70,9 +70,9 @@ LinearSymbol encodeCode128(const QString& input)
 {
     LinearSymbol symbol;
     symbol.notation = Notation::Modules;
-    for (const QChar c : input) {
-        if (!encodable(c)) {
-            symbol.error = QStringLiteral("Invalid Character(s)");
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (!encodable(input.at(i))) {
+            symbol.error = errors::refusedData(QStringLiteral("Invalid Character(s)"), i);
             return symbol;
         }
     }

@@ -94,7 +94,10 @@ LinearSymbol encodeCode39(const QString& input, bool addCheck)
     for (qsizetype i = 0; i < symbol.text.size(); ++i) {
         const int row = rowOf(symbol.text.at(i));
         if (row < 0) {
-            symbol.error = invalidCharacterMessage(symbol.text, i);
+            // Upper case can lengthen a text ("ß"): a position after that is no longer the one typed.
+            symbol.error =
+                errors::refusedData(invalidCharacterMessage(symbol.text, i),
+                                    symbol.text.size() == input.size() ? std::optional(i) : std::nullopt);
             return symbol;
         }
         data += kPatterns[row];

@@ -43,7 +43,10 @@ LinearSymbol encodeInterleaved2of5(const QString& input, bool addCheck)
     int sum = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (!isDigit(data.at(i))) {
-            symbol.error = invalidCharacterMessage(data, i);
+            // Counted in the input as typed, before any leading zero.
+            const qsizetype typed = i - (data.size() - input.size());
+            symbol.error = errors::refusedData(invalidCharacterMessage(data, i),
+                                               typed >= 0 ? std::optional(typed) : std::nullopt);
             return symbol;
         }
         const int digit = data.at(i).unicode() - u'0';

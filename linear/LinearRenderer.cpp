@@ -37,8 +37,8 @@ int layoutBars(const LinearSymbol& symbol, int barHeight, int extraSpace, draw::
 std::optional<double> renderLinear(draw::Surface& picture, const LinearSymbol& symbol, const Layout& layout)
 {
     if (!symbol.valid()) {
-        picture.Print(symbol.error);
-        picture.setDescription(symbol.error);
+        picture.Print(symbol.error->text);
+        picture.setDescription(symbol.error->text);
         return std::nullopt;
     }
     const QString label = symbol.label();

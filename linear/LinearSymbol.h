@@ -1,7 +1,10 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <QString>
 
+#include <optional>
 #include <string>
 
 namespace linear {
@@ -14,14 +17,15 @@ enum class Notation {
 
 // What an encoder makes of the input: either an element string (odd positions
 // bars, even positions spaces, start and stop included) with the text printed
-// under it, or the exact message that replaces the symbol.
+// under it, or the exact message that replaces the symbol (refused data, at
+// the first character refused where one is).
 struct LinearSymbol {
-    QString error;
+    std::optional<errors::Error> error;
     std::string elements;
     Notation notation = Notation::NarrowWide;
     QString text;  // the data as drawn, without start and stop characters
     QString check; // a check character printed after the text, if any
-    bool valid() const { return error.isEmpty(); }
+    bool valid() const { return !error; }
     QString label() const { return text + check; }
 };
 

@@ -162,7 +162,7 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
             continue;
         }
         const output::SymbolResult symbol = m_drawer(item.data);
-        QString why = symbol.ok() ? QString() : symbol.message;
+        QString why = symbol.ok() ? QString() : symbol.message();
         // At the module asked for, the symbol fits every label or none: they are alike.
         if (symbol.ok() && perPage > 0) {
             const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options, m_options.dpi).fit;

@@ -262,7 +262,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         const LabelItem& item = layout.items()[size_t(slot.item)];
         const output::SymbolResult symbol = layout.drawer()(item.data);
         if (!symbol.ok()) {
-            result.empty.push_back(note(layout, slot, symbol.message));
+            result.empty.push_back(note(layout, slot, symbol.message()));
             continue;
         }
         const double fitDpi = options.fitDpi > 0    ? options.fitDpi

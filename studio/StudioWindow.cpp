@@ -609,7 +609,7 @@ void StudioWindow::startDrawing()
         try {
             drawn = output::drawSymbol(*back, *job.kind, job.text, job.options);
         } catch (const std::bad_alloc&) {
-            drawn = {nullptr, tr("There is not enough memory to draw this symbol.")};
+            drawn = {nullptr, errors::refusedData(tr("There is not enough memory to draw this symbol."))};
         }
         QMetaObject::invokeMethod(
             this,
@@ -625,7 +625,7 @@ void StudioWindow::drawingDone(quint64 serial, const output::SymbolResult& drawn
     // A newer keystroke has made this picture out of date: it is never shown.
     if (serial == m_serial) {
         std::swap(m_front, m_back);
-        QString why = drawn.message;
+        QString why = drawn.message();
         if (!drawn.ok() && why.isEmpty())
             why = tr("%1 cannot be drawn from this data.").arg(QString::fromUtf8(m_kind->title));
         showSymbol(drawn, why);

@@ -353,7 +353,7 @@ void TestCli::jobDrawsWhatTheWindowShows()
     QVERIFY(output::drawSymbol(surfaces, Own::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
     QVERIFY(output::drawSymbol(surfaces, Own::UpcA, QStringLiteral("12345678901"), {}).ok());
     const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, o);
-    QVERIFY2(job.ok(), qPrintable(job.message));
+    QVERIFY2(job.ok(), qPrintable(job.message()));
     QVERIFY(testing::samePixels(job.surface->Image(), window.image));
 }
 
@@ -400,7 +400,7 @@ void TestCli::jobGivesTheWindowsMessage()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, {});
     QVERIFY(!job.ok());
-    QCOMPARE(job.message, message);
+    QCOMPARE(job.message(), message);
     QCOMPARE(showInWindow(kind(type), data, {}, {}).message, message);
 }
 
@@ -2254,14 +2254,14 @@ void TestCli::libraryOptionsFollowTheirTable()
                             {});
     if (!takes) {
         QVERIFY(parsed.refusal);
-        QCOMPARE(parsed.refusal->status, int(cli::kUsage));
+        QCOMPARE(parsed.refusal->kind, errors::Error::Kind::Usage);
         const QString title = QString::fromUtf8(parsed.settings.kind->title);
-        QVERIFY2(parsed.refusal->message.startsWith(
+        QVERIFY2(parsed.refusal->text.startsWith(
                      QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
-                 qPrintable(parsed.refusal->message));
+                 qPrintable(parsed.refusal->text));
         return;
     }
-    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
     const zintsym::Options& o = parsed.settings.library.options;
     if (option == u"addon")
         QCOMPARE(o.addon, QStringLiteral("12"));
@@ -2321,7 +2321,7 @@ void TestCli::typeNamesAsPeopleWriteThem()
         {QStringLiteral("barcode-generator"), QStringLiteral("-t"), type, QStringLiteral("-d"),
          QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
         {});
-    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->message : QString()));
+    QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
     if (library.isEmpty()) {
         QVERIFY(!parsed.settings.library.byLibrary);
         QCOMPARE(QString::fromUtf8(parsed.settings.kind->title), window);
@@ -2367,7 +2367,7 @@ void TestCli::listTypesNamesEverySymbologyOnce()
              QStringLiteral("1"), QStringLiteral("-o"), QStringLiteral("x.png")},
             {});
         QVERIFY2(!parsed.refusal, qPrintable(name + QStringLiteral(": ") +
-                                             (parsed.refusal ? parsed.refusal->message : QString())));
+                                             (parsed.refusal ? parsed.refusal->text : QString())));
     }
 }
 

@@ -440,7 +440,7 @@ void TestEan::printedCodes()
     QFETCH(QString, code);
     QFETCH(QString, error);
     const ean::PrintedCode printed = ean::printedCode(form, data);
-    QCOMPARE(printed.error, error);
+    QCOMPARE(printed.error ? printed.error->text : QString(), error);
     QCOMPARE(printed.code, code);
     QCOMPARE(printed.ok(), error.isEmpty());
 }

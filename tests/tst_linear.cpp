@@ -144,6 +144,21 @@ std::pair<int, int> inkBelow(const QImage& image, int row)
     return ink;
 }
 
+// The message of a refused symbol, and where it says the character it names
+// stands: in the input as typed, whatever the encoder did to the data first
+// (upper case, a leading zero).
+QString refusalAt(const QString& input, const LinearSymbol& s)
+{
+    if (!s.error)
+        return {};
+    const QString named = s.error->text.chopped(QStringLiteral(" is Invalid").size());
+    if (!s.error->position || !input.mid(*s.error->position).startsWith(named, Qt::CaseInsensitive))
+        return QStringLiteral("%1, not at position %2")
+            .arg(s.error->text)
+            .arg(s.error->position.value_or(-1));
+    return s.error->text;
+}
+
 } // namespace
 
 class TestLinear : public QObject {
@@ -202,7 +217,7 @@ void TestLinear::code39()
     QFETCH(QString, label);
     QFETCH(QString, error);
     const LinearSymbol s = encodeCode39(input, check);
-    QCOMPARE(s.error, error);
+    QCOMPARE(refusalAt(input, s), error);
     if (!error.isEmpty())
         return;
     QCOMPARE(s.label(), label);
@@ -244,7 +259,7 @@ void TestLinear::interleaved()
     QFETCH(QString, data);
     QFETCH(QString, error);
     const LinearSymbol s = encodeInterleaved2of5(input, check);
-    QCOMPARE(s.error, error);
+    QCOMPARE(refusalAt(input, s), error);
     if (error.isEmpty()) {
         QCOMPARE(s.label(), data);
         QCOMPARE(qsizetype(s.elements.size()), 4 + 5 * data.size() + 3);
@@ -305,7 +320,7 @@ void TestLinear::codabar()
     QFETCH(QString, elements);
     QFETCH(QString, error);
     const LinearSymbol s = encodeCodabar(input);
-    QCOMPARE(s.error, error);
+    QCOMPARE(refusalAt(input, s), error);
     if (!elements.isEmpty())
         QCOMPARE(QString::fromStdString(s.elements), elements);
 }

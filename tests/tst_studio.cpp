@@ -87,6 +87,20 @@ QString decodeShown(StudioWindow* s, ZXing::BarcodeFormat format)
     return QString::fromStdString(testing::decode(s->view->shownImage(), format, 1));
 }
 
+// Chooses the symbology and types the data as a user does; the picture then
+// reads as `reading` alike to a scanner, to the window and to its scan check.
+// The caller returns when the test has failed here.
+void typeThenRead(StudioWindow* s, const QString& name, const QString& typed, const QString& reading)
+{
+    QVERIFY(s->choose(name));
+    retype(s, typed);
+    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
+    QCOMPARE(s->reading(), reading);
+    QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
+    QTRY_VERIFY2(s->scanMark->verdict() && s->scanMark->verdict()->reads(),
+                 s->scanMark->verdict() ? qPrintable(s->scanMark->verdict()->details()) : "no verdict");
+}
+
 bool anyDarkShown(StudioWindow* s)
 {
     const QImage shown = s->view->shownImage();
@@ -246,13 +260,7 @@ void TestStudio::numbersAsPrintedAreTaken()
     Window w;
     StudioWindow* s = openStudio(w);
     QVERIFY(s);
-    QVERIFY(s->choose(name));
-    retype(s, typed);
-    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
-    QCOMPARE(s->reading(), reading);
-    QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
-    QTRY_VERIFY(s->scanMark->verdict());
-    QVERIFY2(s->scanMark->verdict()->reads(), qPrintable(s->scanMark->verdict()->details()));
+    typeThenRead(s, name, typed, reading);
 }
 
 // GS1 data as printed on cases, the AIs in parentheses, is taken as the
@@ -288,14 +296,11 @@ void TestStudio::gs1AsPrintedOnCases()
     Window w;
     StudioWindow* s = openStudio(w);
     QVERIFY(s);
-    QVERIFY(s->choose(name));
-    retype(s, typed);
-    QVERIFY2(s->symbolShown(), qPrintable(s->problem->text()));
-    QCOMPARE(s->reading(), reading);
-    QCOMPARE(decodeShown(s, ZXing::BarcodeFormatFromString(s->kind()->decoder)), reading);
+    typeThenRead(s, name, typed, reading);
+    if (QTest::currentTestFailed())
+        return;
     QString asPrinted = typed;
     asPrinted.replace(u'[', u'(').replace(u']', u')');
-    QTRY_VERIFY(s->scanMark->verdict() && s->scanMark->verdict()->reads());
     QCOMPARE(s->scanMark->verdict()->headline(), QStringLiteral("Scans as ") + asPrinted);
 }
 

@@ -92,13 +92,13 @@ LibraryPicture libraryPicture(const QString& kindName, const QString& data, int 
     if (!kind)
         qFatal("no kind %s", qPrintable(kindName));
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Drawn drawn = zintsym::draw(surface, *kind, data, {});
-    if (!drawn.ok())
-        qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error));
+    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
+    if (!drawn)
+        qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error().text));
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
-    return {output::render(surface, settings).image, drawn.reading, kind};
+    return {output::render(surface, settings).image, drawn->reading, kind};
 }
 
 bool waitIdle(BarcodeGenerator* w)
@@ -486,9 +486,9 @@ void TestVerify::turnedReadQuickly()
     } else {
         const zintsym::Kind* found = zintsym::kindNamed(kind);
         QVERIFY(found);
-        const zintsym::Drawn drawn = zintsym::draw(surface, *found, data, {});
-        QVERIFY2(drawn.ok(), qPrintable(drawn.error));
-        data = drawn.reading;
+        const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *found, data, {});
+        QVERIFY2(drawn.ok(), drawn.ok() ? "" : qPrintable(drawn.error().text));
+        data = drawn->reading;
         library = found;
     }
     const output::Rendered rendered = output::render(surface, settings);

@@ -45,6 +45,26 @@ const Kind& kind(const char* name)
     return *k;
 }
 
+// A refusal is refused data, and its position is the one its words name
+// ("at position 12" is index 11), none where they name none: a front end
+// that marks the place marks the one the message speaks of.
+bool positionAsSaid(const output::SymbolResult& symbol)
+{
+    if (!symbol.error || symbol.error->kind != errors::Error::Kind::RefusedData) {
+        qWarning("not refused data: %s", qPrintable(symbol.message()));
+        return false;
+    }
+    static const QRegularExpression said(QStringLiteral("at position (\\d+)"));
+    const QRegularExpressionMatch m = said.match(symbol.error->text);
+    const qsizetype named = m.hasMatch() ? m.captured(1).toLongLong() - 1 : -1;
+    if (symbol.error->position.value_or(-1) != named) {
+        qWarning("position %lld, the words name %lld: %s", qlonglong(symbol.error->position.value_or(-1)),
+                 qlonglong(named), qPrintable(symbol.error->text));
+        return false;
+    }
+    return true;
+}
+
 // Export settings that make `pixels` pixels a module.
 output::ExportSettings atPixels(int pixels)
 {
@@ -132,6 +152,7 @@ class TestZint : public QObject {
     void scanCheckReadsLibraryKinds_data();
     void scanCheckReadsLibraryKinds();
     void noDecoderIsNotChecked();
+    void fileThatDoesNotReadBack();
 };
 
 void TestZint::everySymbologyListedOnce()
@@ -406,7 +427,7 @@ void TestZint::readsBack()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol =
         output::drawSymbol(surfaces, k, data, {.addon = addon, .ecc = ecc, .symbolSize = size});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     QCOMPARE(symbol.surface, &surfaces.picSymbol());
     QCOMPARE(symbol.reading, reading);
     // At 3 pixels a module as exports make it, and from the SVG at 4.
@@ -457,7 +478,7 @@ void TestZint::symbolSizeGivesThatSize()
     QCOMPARE(symbolSizes(k).value(size - 1), sizeName);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, k, QStringLiteral("12"), {.symbolSize = size});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const QImage image = surfaces.picSymbol().Image();
     QCOMPARE(image.size(), modules + QSize(2 * quiet, 2 * quiet));
     // The quiet zone is paper, the symbol's corner ink (every one of these
@@ -566,7 +587,7 @@ void TestZint::digitsInsideThePicture()
     QFETCH(QString, addon);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     for (int pixels : {1, 3}) {
         const output::Rendered picture = output::render(*symbol.surface, atPixels(pixels));
         QVERIFY(picture.ok());
@@ -595,7 +616,7 @@ void TestZint::ultracodeInItsColours()
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol =
         output::drawSymbol(surfaces, kind("ultracode"), QStringLiteral("Ultracode 2026 colours"), {});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const std::set<QRgb> expected = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(0, 255, 0),
                                      qRgb(0, 255, 255), qRgb(255, 0, 255),   qRgb(255, 255, 0)};
     for (output::Format format : {output::Format::Png, output::Format::Bmp, output::Format::Tiff}) {
@@ -688,7 +709,7 @@ void TestZint::libraryBarsTakeTheHeightAsked()
     const Kind& k = kind(qPrintable(name));
     output::SymbolSurfaces surfaces;
     const output::SymbolResult drawn = output::drawSymbol(surfaces, k, data, {});
-    QVERIFY2(drawn.ok(), qPrintable(drawn.message));
+    QVERIFY2(drawn.ok(), qPrintable(drawn.message()));
     output::ExportSettings settings = atPixels(3);
     settings.shape.barHeightMm = 12;
     const output::Rendered picture = output::render(surfaces.picSymbol(), settings);
@@ -739,7 +760,7 @@ void TestZint::postalBarsAtTheirHeights()
     };
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     // The pixel file: each edge rounded to its pixels, in ink alone.
     const output::Rendered picture = output::render(*symbol.surface, atPixels(k));
     QVERIFY(picture.ok());
@@ -788,7 +809,7 @@ void TestZint::postalBarsCrispWhereverScaled()
     QFETCH(bool, smoothing);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
-    QVERIFY2(symbol.ok(), qPrintable(symbol.message));
+    QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const std::shared_ptr<const draw::Recording> recording = symbol.surface->recording();
     QVERIFY(recording);
     QVERIFY(!recording->ops.points.empty());
@@ -892,6 +913,13 @@ void TestZint::badDataRefusedPlainly_data()
                                   << "Unbalanced bracket at position 19: \"[\" is never closed";
     QTest::newRow("gs1 stray close") << "gs1-datamatrix" << "[01]09501101530003]17[261231" << none << 0 << none
                                      << "Unbalanced bracket at position 19: \"]\" closes no AI";
+    // A composite's part after the "|" is counted where it stands in the data typed.
+    QTest::newRow("composite part unclosed") << "gs1-128-cc"
+                                             << "[01]09501101530003|[10" << none << 0 << none
+                                             << "Unbalanced bracket at position 20: \"[\" is never closed";
+    QTest::newRow("composite part's AI not digits") << "gs1-128-cc"
+                                                    << "[01]09501101530003|[10]AB[2X]7" << none << 0 << none
+                                                    << "The AI at position 26 is not 2 to 4 digits: [2X]";
     QTest::newRow("gs1 no ai")
         << "databar-expanded"
         << "0950110153000" << none << 0 << none
@@ -999,12 +1027,13 @@ void TestZint::badDataRefusedPlainly()
         output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon, .ecc = ecc, .symbolSize = size});
     QVERIFY(!symbol.ok());
     if (message.startsWith(u'^'))
-        QVERIFY2(symbol.message.contains(QRegularExpression(message.mid(1))), qPrintable(symbol.message));
+        QVERIFY2(symbol.message().contains(QRegularExpression(message.mid(1))), qPrintable(symbol.message()));
     else
-        QCOMPARE(symbol.message, message);
+        QCOMPARE(symbol.message(), message);
     // Never libzint's own numbered errors.
-    QVERIFY2(!symbol.message.contains(QRegularExpression(QStringLiteral("(Error|Warning) \\d"))),
-             qPrintable(symbol.message));
+    QVERIFY2(!symbol.message().contains(QRegularExpression(QStringLiteral("(Error|Warning) \\d"))),
+             qPrintable(symbol.message()));
+    QVERIFY(positionAsSaid(symbol));
     QCOMPARE(surfaces.picSymbol().recording(), before);
 }
 
@@ -1054,9 +1083,11 @@ void TestZint::retailRefusedInOneWording()
     // The window's EAN family through the library, as --addon draws it.
     const output::SymbolResult withAddon =
         output::drawChosen(surfaces, *own, {}, {.options = {.addon = QStringLiteral("12")}}, data);
-    QCOMPARE(window.message, message);
-    QCOMPARE(library.message, message);
-    QCOMPARE(withAddon.message, message);
+    QCOMPARE(window.message(), message);
+    QCOMPARE(library.message(), message);
+    QCOMPARE(withAddon.message(), message);
+    for (const output::SymbolResult* refused : {&window, &library, &withAddon})
+        QVERIFY(positionAsSaid(*refused));
 }
 
 // Every numbered message of libzint 2.11 that the program tells apart, as
@@ -1325,12 +1356,12 @@ void TestZint::mostThatFitsAtTheChosenSize()
     const output::SymbolResult refused = output::drawSymbol(surfaces, k, QString(2000, u'A'), {.symbolSize = size});
     QVERIFY(!refused.ok());
     const QRegularExpressionMatch most =
-        QRegularExpression(QStringLiteral("at most (\\d+) characters")).match(refused.message);
-    QVERIFY2(most.hasMatch(), qPrintable(refused.message));
+        QRegularExpression(QStringLiteral("at most (\\d+) characters")).match(refused.message());
+    QVERIFY2(most.hasMatch(), qPrintable(refused.message()));
     const int count = most.captured(1).toInt();
     QVERIFY(count > 0);
     const output::SymbolResult fits = output::drawSymbol(surfaces, k, QString(count, u'A'), {.symbolSize = size});
-    QVERIFY2(fits.ok(), qPrintable(fits.message));
+    QVERIFY2(fits.ok(), qPrintable(fits.message()));
     QCOMPARE(surfaces.picSymbol().imageWidth(), width);
     QVERIFY(!output::drawSymbol(surfaces, k, QString(count + 1, u'A'), {.symbolSize = size}).ok());
 }
@@ -1396,8 +1427,9 @@ void TestZint::gs1CheckDigits()
     QFETCH(QString, message);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
-    QCOMPARE(symbol.message, message);
+    QCOMPARE(symbol.message(), message);
     QCOMPARE(symbol.ok(), message.isEmpty());
+    QVERIFY(symbol.ok() || positionAsSaid(symbol));
 }
 
 void TestZint::gridDrawnAsTheBitmap_data()
@@ -1417,8 +1449,8 @@ void TestZint::gridDrawnAsTheBitmap_data()
     for (int index = 0; index < int(zintsym::kinds().size()); ++index) {
         const Kind& k = zintsym::kinds()[size_t(index)];
         const auto onGrid = [&](const QString& data, const Options& options) {
-            const Encoding e = encode(k, data, options);
-            return e.ok() && e.layout == Layout::Grid;
+            const errors::Result<Encoding> e = encode(k, data, options);
+            return e.ok() && e->layout == Layout::Grid;
         };
         const auto sample = std::ranges::find_if(samples, [&](const QString& d) { return onGrid(d, {}); });
         if (sample == samples.end())
@@ -1454,9 +1486,11 @@ void TestZint::gridDrawnAsTheBitmap()
     QFETCH(int, size);
     const Kind& k = zintsym::kinds()[size_t(index)];
     const Options options{.ecc = ecc, .symbolSize = size};
-    const Encoding grid = encode(k, data, options);
-    const Encoding bitmap = encode(k, data, options, false);
-    QVERIFY(grid.ok() && bitmap.ok());
+    const errors::Result<Encoding> encodedOnGrid = encode(k, data, options);
+    const errors::Result<Encoding> encodedAsBitmap = encode(k, data, options, false);
+    QVERIFY(encodedOnGrid.ok() && encodedAsBitmap.ok());
+    const Encoding& grid = *encodedOnGrid;
+    const Encoding& bitmap = *encodedAsBitmap;
     QCOMPARE(grid.layout, Layout::Grid);
     QCOMPARE(bitmap.layout, Layout::Bitmap);
     QCOMPARE(grid.reading, bitmap.reading);
@@ -1599,8 +1633,10 @@ void TestZint::scanCheckReadsLibraryKinds()
         verify::checkExport(*symbol.surface, atPixels(2), k, {.expected = symbol.reading});
     QVERIFY2(verdict.reads(), qPrintable(verdict.details()));
     QCOMPARE(verdict.headline(), "Scans as " + symbol.reading);
-    const output::CheckedFile file = output::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
-    QVERIFY2(file.file.ok() && file.unread.isEmpty(), qPrintable(file.unread));
+    const errors::Result<output::CheckedFile> file =
+        output::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
+    QVERIFY2(file.ok(), file.ok() ? "" : qPrintable(file.error().text));
+    QVERIFY2(file->unread.isEmpty(), qPrintable(file->unread));
     // The window's worker reads the request the same way; a wrong reading is caught.
     verify::Request request;
     request.image = output::render(*symbol.surface, atPixels(2)).image;
@@ -1634,6 +1670,30 @@ void TestZint::noDecoderIsNotChecked()
     for (const Kind& k : kinds())
         if (ZBarcode_Cap(k.id, ZINT_CAP_COMPOSITE) || k.id == BARCODE_CODABLOCKF || k.id == BARCODE_HIBC_BLOCKF)
             QVERIFY2(!k.decoder, k.title);
+}
+
+// A picture that does not read back makes no file where reading back is
+// required, and says so as a check that failed, not as a file not written;
+// otherwise the file is made and the reason kept beside it.
+void TestZint::fileThatDoesNotReadBack()
+{
+    output::SymbolSurfaces surfaces;
+    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind("qr"), QStringLiteral("x"), {});
+    QVERIFY(symbol.ok());
+    const QString misread = QStringLiteral("Misread as y");
+    const output::ReadBack readBack = [&](const QImage& picture, const QString& reading) {
+        return picture.isNull() || reading != QLatin1String("x") ? QStringLiteral("not asked") : misread;
+    };
+    const errors::Result<output::CheckedFile> refused =
+        output::encodeChecked(symbol, atPixels(2), readBack, true);
+    QVERIFY(!refused.ok());
+    QCOMPARE(int(refused.error().kind), int(errors::Error::Kind::NotChecked));
+    QCOMPARE(refused.error().text, misread);
+    const errors::Result<output::CheckedFile> kept =
+        output::encodeChecked(symbol, atPixels(2), readBack, false);
+    QVERIFY(kept.ok());
+    QCOMPARE(kept->unread, misread);
+    QVERIFY(kept->bytes.startsWith("\x89PNG"));
 }
 
 QTEST_MAIN(TestZint)

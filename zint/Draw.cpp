@@ -142,7 +142,8 @@ void drawBitmap(draw::Surface& surface, const zint_symbol& symbol)
 // The module rows with the quiet zone around them: runs of dark modules in
 // each row as bars, rows alike one after another as one call, exactly as
 // drawBitmap draws the bitmap libzint would have made of them.
-void drawGrid(draw::Surface& surface, const zint_symbol& symbol, int quietZone, const std::vector<int>& heights)
+void drawGrid(draw::Surface& surface, const zint_symbol& symbol, int quietZone,
+              const std::vector<int>& heights)
 {
     // A row's modules are bits, the first in the lowest bit of the first
     // byte: put together into words (in a register: added to in memory byte
@@ -289,7 +290,8 @@ void drawEncoding(draw::Surface& surface, const Encoding& encoding)
     }
     case Layout::Bitmap: size = QSize(symbol.bitmap_width, symbol.bitmap_height); break;
     case Layout::Vector:
-        size = QSize(int(std::ceil(symbol.vector->width - 1e-6)), int(std::ceil(symbol.vector->height - 1e-6)));
+        size =
+            QSize(int(std::ceil(symbol.vector->width - 1e-6)), int(std::ceil(symbol.vector->height - 1e-6)));
         break;
     }
     size = size.expandedTo(QSize(1, 1));
@@ -310,13 +312,14 @@ void drawEncoding(draw::Surface& surface, const Encoding& encoding)
     surface.setDescription(encoding.reading);
 }
 
-Drawn draw(draw::Surface& surface, const Kind& kind, const QString& data, const Options& options)
+errors::Result<Drawn> draw(draw::Surface& surface, const Kind& kind, const QString& data,
+                           const Options& options)
 {
-    const Encoding encoding = encode(kind, data, options);
-    if (!encoding.ok())
-        return {encoding.error, {}};
-    drawEncoding(surface, encoding);
-    return {{}, encoding.reading};
+    const errors::Result<Encoding> encoding = encode(kind, data, options);
+    if (!encoding)
+        return encoding.error();
+    drawEncoding(surface, *encoding);
+    return Drawn{encoding->reading};
 }
 
 } // namespace zintsym

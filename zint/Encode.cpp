@@ -21,11 +21,9 @@ bool drawnFromBitmap(const Kind& kind)
 
 namespace {
 
-Encoding refused(const QString& message)
+errors::Error refused(const QString& message)
 {
-    Encoding result;
-    result.error = message;
-    return result;
+    return errors::refusedData(message);
 }
 
 // The paper libzint's bitmap puts around the kinds drawn from their module
@@ -87,14 +85,12 @@ std::vector<int> wholeRowHeights(const zint_symbol& symbol)
 
 } // namespace
 
-Encoding encode(const Kind& kind, const QString& data, const Options& options, bool fromGrid)
+errors::Result<Encoding> encode(const Kind& kind, const QString& data, const Options& options, bool fromGrid)
 {
     Encoding result;
     const Prepared prepared = prepare(kind, data, options);
-    if (!prepared.error.isEmpty()) {
-        result.error = prepared.error;
-        return result;
-    }
+    if (prepared.error)
+        return *prepared.error;
     if (!options.ecc.isEmpty() && eccLevels(kind).isEmpty())
         return refused(QStringLiteral("%1 has no error correction levels to choose").arg(title(kind)));
     if (!options.ecc.isEmpty() && !eccLevels(kind).contains(options.ecc, Qt::CaseInsensitive))
@@ -113,8 +109,8 @@ Encoding encode(const Kind& kind, const QString& data, const Options& options, b
     bool bitmap = drawnFromBitmap(kind);
     int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.constData()),
                                int(bytes.size()));
-    if (const QString why = refusedWarning(kind, prepared, options, code, symbol->errtxt); !why.isEmpty())
-        return refused(why);
+    if (std::optional<errors::Error> why = refusedWarning(kind, prepared, options, code, symbol->errtxt))
+        return *why;
     // Postal bars stand at heights of their standard that are no whole number
     // of modules (Australia Post's 10, 6.3 and 2.6): the bitmap rounded them
     // to whole modules, 7 % short to 15 % long. Its vector layout keeps them
@@ -140,10 +136,8 @@ Encoding encode(const Kind& kind, const QString& data, const Options& options, b
         symbol->output_options |= OUT_BUFFER_INTERMEDIATE;
     if (code < ZINT_ERROR)
         code = bitmap ? ZBarcode_Buffer(symbol.get(), 0) : ZBarcode_Buffer_Vector(symbol.get(), 0);
-    if (code >= ZINT_ERROR || (bitmap ? !symbol->bitmap : !symbol->vector)) {
-        result.error = plainError(kind, prepared, options, code, QString::fromUtf8(symbol->errtxt));
-        return result;
-    }
+    if (code >= ZINT_ERROR || (bitmap ? !symbol->bitmap : !symbol->vector))
+        return plainError(kind, prepared, options, code, QString::fromUtf8(symbol->errtxt));
     result.layout = bitmap ? Layout::Bitmap : Layout::Vector;
     result.reading = readingOf(kind, *symbol, prepared);
     result.symbol = std::move(symbol);

@@ -4,6 +4,7 @@
 // checked and put as libzint takes it, encoded and laid out for drawing, and what
 // went wrong said in the program's own words. The fuzz target links only this.
 
+#include "errors/Error.h"
 #include "zint/Symbols.h"
 
 #include <QString>
@@ -32,16 +33,13 @@ enum class Layout {
 };
 
 struct Encoding {
-    // Null on an error.
     SymbolPtr symbol;
     Layout layout = Layout::Vector;
     // For the grid: paper around the rows on every side, and each row's
     // height, in modules.
     int quietZone = 0;
     std::vector<int> rowHeights;
-    QString error;
     QString reading;
-    bool ok() const { return error.isEmpty(); }
 };
 
 // The most characters the adapter hands to libzint: more than any symbol holds.
@@ -61,8 +59,10 @@ bool drawnFromBitmap(const Kind& kind);
 // as encoding a PDF417, and our drawing as much to read it back. The same
 // picture, with the same quiet zones; any symbol whose rows are not a whole
 // number of modules high still goes through the bitmap. `fromGrid` false
-// makes every kind take the bitmap, to compare the two. Never throws.
-Encoding encode(const Kind& kind, const QString& data, const Options& options, bool fromGrid = true);
+// makes every kind take the bitmap, to compare the two. Never throws; what
+// libzint or the checks before it refuse is refused data.
+errors::Result<Encoding> encode(const Kind& kind, const QString& data, const Options& options,
+                                bool fromGrid = true);
 
 // GS1 data as printed under the bars, its AIs in parentheses:
 // "(01)09501101530003(17)261231", from the AIs in brackets or in parentheses.

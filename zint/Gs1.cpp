@@ -53,20 +53,25 @@ Bracketed bracketedAis(const QString& data, qsizetype offset)
     for (qsizetype i = 0; i < data.size(); ++i) {
         const QChar c = data[i];
         if (c == u'[' || c == u']')
-            return {{},
+            return {
+                {},
+                errors::refusedData(
                     QStringLiteral("GS1 data has its AIs in parentheses or in brackets, not both: \"%1\" %2")
                         .arg(c)
-                        .arg(at(offset + i))};
+                        .arg(at(offset + i)),
+                    offset + i)};
         if (c != u'(' && c != u')')
             continue;
         const qsizetype close = c == u'(' ? data.indexOf(u')', i + 1) : -1;
         const QStringView ai = close < 0 ? QStringView() : QStringView(data).mid(i + 1, close - i - 1);
         if (close < 0 || ai.size() < 2 || ai.size() > 4 || !isDigits(ai))
             return {{},
-                    QStringLiteral("\"%1\" %2 is no AI's: with the AIs in parentheses, the data can hold "
-                                   "none; put the AIs in brackets, such as [10], to keep it")
-                        .arg(c)
-                        .arg(at(offset + i))};
+                    errors::refusedData(
+                        QStringLiteral("\"%1\" %2 is no AI's: with the AIs in parentheses, the data can hold "
+                                       "none; put the AIs in brackets, such as [10], to keep it")
+                            .arg(c)
+                            .arg(at(offset + i)),
+                        offset + i)};
         out[i] = u'[';
         out[close] = u']';
         i = close;
@@ -75,22 +80,28 @@ Bracketed bracketedAis(const QString& data, qsizetype offset)
 }
 
 // The GS1 data's brackets: every AI opened, closed, digits between.
-QString gs1Brackets(const QString& data)
+std::optional<errors::Error> gs1Brackets(const QString& data, qsizetype offset)
 {
+    using errors::refusedData;
     if (!data.startsWith(u'['))
-        return QStringLiteral("GS1 data begins with an AI in brackets or parentheses, such as [01] or (01)");
+        return refusedData(
+            QStringLiteral("GS1 data begins with an AI in brackets or parentheses, such as [01] or (01)"));
     for (qsizetype i = 0; i < data.size(); ++i) {
+        const qsizetype typed = offset + i;
         if (data[i] == u']')
-            return QStringLiteral("Unbalanced bracket %1: \"]\" closes no AI").arg(at(i));
+            return refusedData(QStringLiteral("Unbalanced bracket %1: \"]\" closes no AI").arg(at(typed)),
+                               typed);
         if (data[i] != u'[')
             continue;
         const qsizetype close = data.indexOf(u']', i + 1);
         const qsizetype open = data.indexOf(u'[', i + 1);
         if (close < 0 || (open >= 0 && open < close))
-            return QStringLiteral("Unbalanced bracket %1: \"[\" is never closed").arg(at(i));
+            return refusedData(QStringLiteral("Unbalanced bracket %1: \"[\" is never closed").arg(at(typed)),
+                               typed);
         const QStringView ai = QStringView(data).mid(i + 1, close - i - 1);
         if (ai.size() < 2 || ai.size() > 4 || !isDigits(ai))
-            return QStringLiteral("The AI %1 is not 2 to 4 digits: [%2]").arg(at(i), ai.toString());
+            return refusedData(
+                QStringLiteral("The AI %1 is not 2 to 4 digits: [%2]").arg(at(typed), ai.toString()), typed);
         i = close;
     }
     return {};
@@ -123,7 +134,7 @@ QString elementString(const QString& text, QChar open, QChar close)
 // The GS1 data's check digits, `data` standing at `offset` in what the user
 // typed so the position points into that. Data too short or not digits is
 // left to libzint, which says so.
-QString gs1CheckDigits(const QString& data, qsizetype offset)
+std::optional<errors::Error> gs1CheckDigits(const QString& data, qsizetype offset)
 {
     for (qsizetype i = data.indexOf(u'['); i >= 0; i = data.indexOf(u'[', i + 1)) {
         const qsizetype close = data.indexOf(u']', i + 1);
@@ -139,10 +150,11 @@ QString gs1CheckDigits(const QString& data, qsizetype offset)
         const int check = gs1CheckDigit(value.first(place - 1));
         const QChar given = value[place - 1];
         if (given.unicode() - u'0' != check)
-            return QStringLiteral("The check digit of AI (%1) %2 is %3, not %4")
-                .arg(ai.toString(), at(offset + close + place))
-                .arg(check)
-                .arg(given);
+            return errors::refusedData(QStringLiteral("The check digit of AI (%1) %2 is %3, not %4")
+                                           .arg(ai.toString(), at(offset + close + place))
+                                           .arg(check)
+                                           .arg(given),
+                                       offset + close + place);
     }
     return {};
 }
@@ -153,7 +165,7 @@ QString gs1AsPrinted(const Kind& kind, const QString& data)
     if (!(kind.options & Gs1) || ZBarcode_Cap(kind.id, ZINT_CAP_COMPOSITE))
         return {};
     const Bracketed bracketed = bracketedAis(data);
-    if (!bracketed.error.isEmpty() || !gs1Brackets(bracketed.data).isEmpty())
+    if (bracketed.error || gs1Brackets(bracketed.data))
         return {};
     return QString(bracketed.data).replace(u'[', u'(').replace(u']', u')');
 }

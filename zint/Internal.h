@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace zintsym {
 
@@ -35,7 +36,7 @@ inline QString title(const Kind& kind)
 struct Prepared {
     QString data;    // as libzint takes it
     QString primary; // a composite symbol's linear part
-    QString error;
+    std::optional<errors::Error> error;
 };
 
 Prepared prepare(const Kind& kind, const QString& data, const Options& options);
@@ -58,14 +59,15 @@ int sizeCount(int id);
 // same length, so every position said stays the one typed.
 struct Bracketed {
     QString data;
-    QString error;
+    std::optional<errors::Error> error;
 };
 Bracketed bracketedAis(const QString& data, qsizetype offset = 0);
-// The brackets' faults: an AI never closed, a "]" closing none, an AI not 2 to 4 digits.
-QString gs1Brackets(const QString& data);
+// The brackets' faults: an AI never closed, a "]" closing none, an AI not 2
+// to 4 digits; `data` standing at `offset` in what the user typed.
+std::optional<errors::Error> gs1Brackets(const QString& data, qsizetype offset = 0);
 // The first wrong check digit of an AI's key, `data` standing at `offset`
 // in what the user typed so the position points into that.
-QString gs1CheckDigits(const QString& data, qsizetype offset = 0);
+std::optional<errors::Error> gs1CheckDigits(const QString& data, qsizetype offset = 0);
 // "[01]…[10]AB" or "(01)…(10)AB" as a scanner returns the element string.
 QString elementString(const QString& text, QChar open, QChar close);
 
@@ -73,6 +75,7 @@ QString elementString(const QString& text, QChar open, QChar close);
 
 // Positions are counted from 1, as people count characters.
 QString at(qsizetype index);
+// An error whose text says at(index) carries that index as its position.
 QString charName(QChar c);
 
 // What a finding of libzint's is about, which decides how it is said.
@@ -96,12 +99,13 @@ QString withoutNumber(QStringView message);
 // characters", "7 to 18 characters"); empty where it names none.
 QString lengthsTaken(const QString& message);
 
-QString plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
-                   const QString& raw);
-QString tooLong(const Kind& kind, const Prepared& prepared, const Options& options, const QString& message);
-// A warning that means the symbol is not the one asked for; empty for the rest.
-QString refusedWarning(const Kind& kind, const Prepared& prepared, const Options& options, int code,
-                       const char* message);
+errors::Error plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
+                         const QString& raw);
+errors::Error tooLong(const Kind& kind, const Prepared& prepared, const Options& options,
+                      const QString& message);
+// A warning that means the symbol is not the one asked for; none for the rest.
+std::optional<errors::Error> refusedWarning(const Kind& kind, const Prepared& prepared,
+                                            const Options& options, int code, const char* message);
 
 // ---- What a scanner reads (Readings.cpp) ----
 

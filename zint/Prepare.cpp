@@ -10,6 +10,7 @@
 namespace zintsym {
 
 using ean::gs1CheckDigit;
+using errors::refusedData;
 
 namespace {
 
@@ -35,23 +36,28 @@ Prepared prepareCodabar(const QString& data)
     const bool stops = data.size() > 1 && startStop(data.back());
     if (starts && stops)
         return {data.front().toUpper() + data.mid(1, data.size() - 2) + data.back().toUpper(), {}, {}};
-    if (starts != stops)
+    if (starts != stops) {
+        const qsizetype lone = starts ? 0 : data.size() - 1;
         return {{},
                 {},
-                QStringLiteral("Codabar takes start and stop letters at both ends or at neither: \"%1\" %2 "
-                               "has no partner")
-                    .arg(starts ? data.front() : data.back())
-                    .arg(at(starts ? 0 : data.size() - 1))};
+                refusedData(QStringLiteral("Codabar takes start and stop letters at both ends or at neither: "
+                                           "\"%1\" %2 has no partner")
+                                .arg(data[lone])
+                                .arg(at(lone)),
+                            lone)};
+    }
     // Checked here, where the positions are the ones typed: libzint would
     // count from the start letter added.
     static const QString kBody = QStringLiteral("0123456789-$:/.+");
     for (qsizetype i = starts ? 1 : 0; i < data.size() - (stops ? 1 : 0); ++i)
         if (!kBody.contains(data[i]))
-            return {{},
-                    {},
-                    QStringLiteral("Invalid character %1 %2: Codabar takes digits and - $ : / . + between "
-                                   "its start and stop letters")
-                        .arg(charName(data[i]), at(i))};
+            return {
+                {},
+                {},
+                refusedData(QStringLiteral("Invalid character %1 %2: Codabar takes digits and - $ : / . + "
+                                           "between its start and stop letters")
+                                .arg(charName(data[i]), at(i)),
+                            i)};
     if (starts)
         return {data.front().toUpper() + data.mid(1, data.size() - 2) + data.back().toUpper(), {}, {}};
     return {QLatin1Char('A') + data + QLatin1Char('A'), {}, {}};
@@ -62,17 +68,18 @@ Prepared prepareCodabar(const QString& data)
 Prepared prepare(const Kind& kind, const QString& data, const Options& options)
 {
     if (data.isEmpty())
-        return {{}, {}, QStringLiteral("There is no data to encode")};
+        return {{}, {}, refusedData(QStringLiteral("There is no data to encode"))};
     if (data.size() > kMaxEncodedLength)
         return {{},
                 {},
-                QStringLiteral("Too long for %1: the data is %2 characters, more than any symbol holds")
-                    .arg(title(kind))
-                    .arg(data.size())};
+                refusedData(
+                    QStringLiteral("Too long for %1: the data is %2 characters, more than any symbol holds")
+                        .arg(title(kind))
+                        .arg(data.size()))};
     if (kind.group == Group::Retail)
         return prepareRetail(kind, data, options);
     if (!options.addon.isEmpty() && !(kind.options & Addon))
-        return {{}, {}, QStringLiteral("%1 takes no add-on").arg(title(kind))};
+        return {{}, {}, refusedData(QStringLiteral("%1 takes no add-on").arg(title(kind)))};
     if (kind.id == BARCODE_CODABAR)
         return prepareCodabar(data);
     if (const int digits = keyDigits(kind.id); digits > 0) {
@@ -81,23 +88,27 @@ Prepared prepare(const Kind& kind, const QString& data, const Options& options)
         if (printed.bad >= 0)
             return {{},
                     {},
-                    QStringLiteral("Invalid character %1 %2: %3 takes digits only")
-                        .arg(charName(data[printed.bad]), at(printed.bad), title(kind))};
+                    refusedData(QStringLiteral("Invalid character %1 %2: %3 takes digits only")
+                                    .arg(charName(data[printed.bad]), at(printed.bad), title(kind)),
+                                printed.bad)};
         const QString& number = printed.digits;
         if (number.size() > digits + 1)
-            return {{},
-                    {},
-                    wrongLength(
-                        kind,
-                        QStringLiteral("%1 digits, or %2 with the check digit").arg(digits).arg(digits + 1),
-                        number.size())};
+            return {
+                {},
+                {},
+                refusedData(wrongLength(
+                    kind, QStringLiteral("%1 digits, or %2 with the check digit").arg(digits).arg(digits + 1),
+                    number.size()))};
         if (number.size() <= digits)
             return {number, {}, {}}; // libzint puts the zeros in front of a shorter one
         // With its check digit last: libzint adds the check digit itself, so
         // it is checked here and left off.
         const int check = gs1CheckDigit(QStringView(number).first(digits));
         if (number.back().unicode() - u'0' != check)
-            return {{}, {}, QStringLiteral("The check digit is %1, not %2").arg(check).arg(number.back())};
+            return {
+                {},
+                {},
+                refusedData(QStringLiteral("The check digit is %1, not %2").arg(check).arg(number.back()))};
         return {number.first(digits), {}, {}};
     }
     if (ZBarcode_Cap(kind.id, ZINT_CAP_COMPOSITE)) {
@@ -105,31 +116,31 @@ Prepared prepare(const Kind& kind, const QString& data, const Options& options)
         if (bar < 0)
             return {{},
                     {},
-                    QStringLiteral("A composite symbol takes the linear data, then |, then the composite "
-                                   "part's AIs in brackets")};
+                    refusedData(QStringLiteral("A composite symbol takes the linear data, then |, then the "
+                                               "composite part's AIs in brackets"))};
         const Bracketed composite = bracketedAis(data.mid(bar + 1), bar + 1);
-        if (!composite.error.isEmpty())
+        if (composite.error)
             return {{}, {}, composite.error};
-        if (const QString bad = gs1Brackets(composite.data); !bad.isEmpty())
+        if (auto bad = gs1Brackets(composite.data, bar + 1))
             return {{}, {}, bad};
         // The linear part holds AIs too where it is GS1-128 or DataBar Expanded.
         const Bracketed linearPart = bracketedAis(data.left(bar));
-        if (!linearPart.error.isEmpty())
+        if (linearPart.error)
             return {{}, {}, linearPart.error};
         const QString& linear = linearPart.data;
-        if (const QString bad = linear.startsWith(u'[') ? gs1CheckDigits(linear) : QString(); !bad.isEmpty())
+        if (auto bad = linear.startsWith(u'[') ? gs1CheckDigits(linear) : std::nullopt)
             return {{}, {}, bad};
-        if (const QString bad = gs1CheckDigits(composite.data, bar + 1); !bad.isEmpty())
+        if (auto bad = gs1CheckDigits(composite.data, bar + 1))
             return {{}, {}, bad};
         return {composite.data, linear, {}};
     }
     if (kind.options & Gs1) {
         const Bracketed bracketed = bracketedAis(data);
-        if (!bracketed.error.isEmpty())
+        if (bracketed.error)
             return {{}, {}, bracketed.error};
-        if (const QString bad = gs1Brackets(bracketed.data); !bad.isEmpty())
+        if (auto bad = gs1Brackets(bracketed.data))
             return {{}, {}, bad};
-        if (const QString bad = gs1CheckDigits(bracketed.data); !bad.isEmpty())
+        if (auto bad = gs1CheckDigits(bracketed.data))
             return {{}, {}, bad};
         return {bracketed.data, {}, {}};
     }

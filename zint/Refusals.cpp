@@ -8,6 +8,9 @@
 
 namespace zintsym {
 
+using errors::Error;
+using errors::refusedData;
+
 // Positions are counted from 1, as people count characters.
 QString at(qsizetype index)
 {
@@ -111,19 +114,19 @@ qsizetype mostThatFits(const Kind& kind, const Prepared& prepared, const Options
     return lo;
 }
 
-QString lengthRefused(const Kind& kind, const Prepared& prepared, const QString& lengths)
+Error lengthRefused(const Kind& kind, const Prepared& prepared, const QString& lengths)
 {
     const QString unit =
         lengths.endsWith(QLatin1String("digits")) ? QStringLiteral("digits") : QStringLiteral("characters");
-    return QStringLiteral("%1 takes %2; this is %3 %4")
-        .arg(title(kind), lengths)
-        .arg(prepared.data.size())
-        .arg(unit);
+    return refusedData(QStringLiteral("%1 takes %2; this is %3 %4")
+                           .arg(title(kind), lengths)
+                           .arg(prepared.data.size())
+                           .arg(unit));
 }
 
 } // namespace
 
-QString tooLong(const Kind& kind, const Prepared& prepared, const Options& options, const QString& message)
+Error tooLong(const Kind& kind, const Prepared& prepared, const Options& options, const QString& message)
 {
     QString where = title(kind);
     if (!options.ecc.isEmpty())
@@ -135,11 +138,12 @@ QString tooLong(const Kind& kind, const Prepared& prepared, const Options& optio
     }
     static const QRegularExpression maximum(QStringLiteral("(\\d+) (?:character|digit)s? maximum"));
     if (const QRegularExpressionMatch m = maximum.match(message); m.hasMatch())
-        return QStringLiteral("Too long for %1: at most %2 characters").arg(where, m.captured(1));
+        return refusedData(
+            QStringLiteral("Too long for %1: at most %2 characters").arg(where, m.captured(1)));
     // GS1 data cut short is no longer GS1 data, and a composite's parts are
     // two: the limit is not a character count there.
     if (kind.options & Gs1 || !prepared.primary.isEmpty())
-        return QStringLiteral("Too long for %1").arg(where);
+        return refusedData(QStringLiteral("Too long for %1").arg(where));
     const qsizetype most = mostThatFits(kind, prepared, options);
     if (most == 0) {
         // Not even its first character fits: what is wrong is that
@@ -154,9 +158,10 @@ QString tooLong(const Kind& kind, const Prepared& prepared, const Options& optio
                    : ZINT_ERROR_MEMORY;
         if (code >= ZINT_ERROR && code != ZINT_ERROR_TOO_LONG && code != ZINT_ERROR_MEMORY)
             return plainError(kind, first, options, code, QString::fromUtf8(symbol->errtxt));
-        return QStringLiteral("Too long for %1").arg(where);
+        return refusedData(QStringLiteral("Too long for %1").arg(where));
     }
-    return QStringLiteral("Too long for %1: at most %2 characters of this data").arg(where).arg(most);
+    return refusedData(
+        QStringLiteral("Too long for %1: at most %2 characters of this data").arg(where).arg(most));
 }
 
 namespace {
@@ -164,7 +169,7 @@ namespace {
 // libzint's finding against a GS1 rule ("AI (17) position 3: Invalid month
 // '13'"), its position counted in the AI's data and of a composite's part,
 // put as where it is in the data as typed.
-QString gs1Rule(const Prepared& prepared, const QString& message)
+std::optional<Error> gs1Rule(const Prepared& prepared, const QString& message)
 {
     static const QRegularExpression rule(
         QStringLiteral("^AI \\((\\d+)\\) position (\\d+): (.+?)( in (?:linear|2D) component)?$"));
@@ -182,11 +187,13 @@ QString gs1Rule(const Prepared& prepared, const QString& message)
     what.replace(cset, QStringLiteral("Invalid character"));
     const qsizetype bracket = part.indexOf(QStringLiteral("[%1]").arg(m.captured(1)));
     if (bracket < 0)
-        return QStringLiteral("%1 in AI (%2)").arg(what, m.captured(1));
+        return refusedData(QStringLiteral("%1 in AI (%2)").arg(what, m.captured(1)));
     const qsizetype index = offset + bracket + m.captured(1).size() + 2 + m.captured(2).toInt() - 1;
-    return QStringLiteral("%1 in AI (%2) %3%4")
-        .arg(what, m.captured(1), at(index),
-             outsideSet ? QStringLiteral(": GS1 allows no such character there") : QString());
+    return refusedData(
+        QStringLiteral("%1 in AI (%2) %3%4")
+            .arg(what, m.captured(1), at(index),
+                 outsideSet ? QStringLiteral(": GS1 allows no such character there") : QString()),
+        index);
 }
 
 } // namespace
@@ -194,8 +201,8 @@ QString gs1Rule(const Prepared& prepared, const QString& message)
 namespace {
 
 // A character outside the set the message names, where it is in the data;
-// empty when the message names no set that finds one.
-QString characterRefused(const Kind& kind, const Prepared& prepared, const QString& message)
+// none when the message names no set that finds one.
+std::optional<Error> characterRefused(const Kind& kind, const Prepared& prepared, const QString& message)
 {
     // A set that holds for the first characters alone, as Australia Post's
     // DPID: "Invalid character in DPID (first 8 characters) (digits only)".
@@ -206,9 +213,11 @@ QString characterRefused(const Kind& kind, const Prepared& prepared, const QStri
         const qsizetype bad =
             firstOutside(prepared.data.left(count), QStringLiteral("(%1 only)").arg(m.captured(2)));
         if (bad >= 0)
-            return QStringLiteral("Invalid character %1 %2: %3 takes %4 only in its first %5 characters")
-                .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(2))
-                .arg(count);
+            return refusedData(
+                QStringLiteral("Invalid character %1 %2: %3 takes %4 only in its first %5 characters")
+                    .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(2))
+                    .arg(count),
+                bad);
     }
     qsizetype bad = firstOutside(prepared.data, message);
     if (bad < 0 && message.contains(QLatin1String("ASCII")))
@@ -220,29 +229,32 @@ QString characterRefused(const Kind& kind, const Prepared& prepared, const QStri
         return {};
     static const QRegularExpression set(QStringLiteral("\\(([^()]*)\\)"));
     const QRegularExpressionMatch m = set.match(message);
-    return m.hasMatch() ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
-                              .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(1))
-                        : QStringLiteral("Invalid character %1 %2 for %3")
-                              .arg(charNameAt(prepared.data, bad), at(bad), title(kind));
+    return refusedData(m.hasMatch()
+                           ? QStringLiteral("Invalid character %1 %2: %3 takes %4")
+                                 .arg(charNameAt(prepared.data, bad), at(bad), title(kind), m.captured(1))
+                           : QStringLiteral("Invalid character %1 %2 for %3")
+                                 .arg(charNameAt(prepared.data, bad), at(bad), title(kind)),
+                       bad);
 }
 
 } // namespace
 
 // libzint's message in the program's words: what is wrong and where.
-QString plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
-                   const QString& raw)
+Error plainError(const Kind& kind, const Prepared& prepared, const Options& options, int code,
+                 const QString& raw)
 {
     QString message = withoutNumber(raw);
     switch (findingOf(code, raw)) {
     case Finding::CheckDigit: {
         static const QRegularExpression checkDigit(QStringLiteral("'(.)', expecting '(.)'"));
         if (const QRegularExpressionMatch m = checkDigit.match(message); m.hasMatch())
-            return QStringLiteral("The check digit is %1, not %2").arg(m.captured(2), m.captured(1));
+            return refusedData(
+                QStringLiteral("The check digit is %1, not %2").arg(m.captured(2), m.captured(1)));
         break;
     }
     case Finding::Gs1Rule:
-        if (const QString rule = gs1Rule(prepared, message); !rule.isEmpty())
-            return rule;
+        if (std::optional<Error> rule = gs1Rule(prepared, message))
+            return *rule;
         break;
     case Finding::Length:
         if (const QString lengths = lengthsTaken(message); !lengths.isEmpty())
@@ -250,23 +262,23 @@ QString plainError(const Kind& kind, const Prepared& prepared, const Options& op
         break;
     case Finding::TooLong: return tooLong(kind, prepared, options, message);
     case Finding::Character:
-        if (const QString bad = characterRefused(kind, prepared, message); !bad.isEmpty())
-            return bad;
+        if (std::optional<Error> bad = characterRefused(kind, prepared, message))
+            return *bad;
         break;
     case Finding::SizeEnlarged: // a warning, refused before the symbol is laid out
     case Finding::Other: break;
     }
     if (message.isEmpty())
-        return QStringLiteral("%1 cannot encode this data").arg(title(kind));
+        return refusedData(QStringLiteral("%1 cannot encode this data").arg(title(kind)));
     message[0] = message[0].toUpper();
-    return QStringLiteral("%1: %2").arg(title(kind), message);
+    return refusedData(QStringLiteral("%1: %2").arg(title(kind), message));
 }
 
 // What libzint only warns about but a user would not want written: a
 // larger symbol than the size chosen, and a length the symbology's standard
 // does not have (a POSTNET of 6 digits, which no sorting machine takes).
-QString refusedWarning(const Kind& kind, const Prepared& prepared, const Options& options, int code,
-                       const char* message)
+std::optional<Error> refusedWarning(const Kind& kind, const Prepared& prepared, const Options& options,
+                                    int code, const char* message)
 {
     if (code <= 0 || code >= ZINT_ERROR)
         return {};

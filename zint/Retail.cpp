@@ -16,12 +16,13 @@ QString wrongLength(const Kind& kind, const QString& wanted, qsizetype got)
 
 namespace {
 
-QString notDigit(const Kind& kind, const QString& text, qsizetype offset = 0)
+std::optional<errors::Error> notDigit(const Kind& kind, const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (!text[i].isDigit() || text[i].unicode() > u'9')
-            return QStringLiteral("Invalid character %1 %2: %3 takes digits only")
-                .arg(charName(text[i]), at(offset + i), title(kind));
+            return errors::refusedData(QStringLiteral("Invalid character %1 %2: %3 takes digits only")
+                                           .arg(charName(text[i]), at(i), title(kind)),
+                                       i);
     return {};
 }
 
@@ -64,12 +65,14 @@ Prepared prepareRetail(const Kind& kind, const QString& data, const Options& opt
         // libzint takes eight digits as an EAN-13 to be padded, so EAN-8 goes
         // without the check digit it adds again; an ISBN-10 goes as its EAN.
         main = *form == ean::PrintedForm::Ean8 ? printed.withoutCheck() : printed.code;
-    } else if (const QString bad = notDigit(kind, main); !bad.isEmpty()) {
+    } else if (auto bad = notDigit(kind, main)) {
         return {{}, {}, bad};
     }
     if (!addon.isEmpty()) {
         if (!isDigits(addon) || (addon.size() != 2 && addon.size() != 5))
-            return {{}, {}, QStringLiteral("An add-on is 2 or 5 digits, not \"%1\"").arg(addon)};
+            return {{},
+                    {},
+                    errors::refusedData(QStringLiteral("An add-on is 2 or 5 digits, not \"%1\"").arg(addon))};
         main += u'+' + addon;
     }
     return {main, {}, {}};

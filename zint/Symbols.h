@@ -6,6 +6,7 @@
 // it without a second exporter.
 
 #include "zint/Kind.h"
+#include "errors/Error.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,14 +59,14 @@ struct Options {
 };
 
 struct Drawn {
-    QString error;   // the program's own plain words, empty when drawn
     QString reading; // what a decoder reads from it (check digits, add-on and AIs as scanners return them)
-    bool ok() const { return error.isEmpty(); }
 };
 
 // Encodes and draws the symbol at one surface pixel per module (X-dimension),
 // with the quiet zones its standard asks for, replacing what the surface held.
-// Never throws; bad data leaves a message and draws nothing.
-Drawn draw(draw::Surface& surface, const Kind& kind, const QString& data, const Options& options);
+// Never throws; bad data is refused in the program's own plain words, and
+// nothing is drawn.
+errors::Result<Drawn> draw(draw::Surface& surface, const Kind& kind, const QString& data,
+                           const Options& options);
 
 } // namespace zintsym

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const linear::LinearSymbol s = linear::encodeCodabar(in.text);
     static const QString set = QStringLiteral("0123456789-$:/.+");
     if (!s.valid()) {
-        FUZZ_REQUIRE(s.error.endsWith(QStringLiteral(" is Invalid")));
-        const QString bad = s.error.chopped(11);
+        FUZZ_REQUIRE(s.error->text.endsWith(QStringLiteral(" is Invalid")));
+        const QString bad = s.error->text.chopped(11);
         const qsizetype at = in.text.indexOf(bad);
         FUZZ_REQUIRE(at >= 0 && !set.contains(bad.at(0)));
         for (qsizetype i = 0; i < at; ++i)

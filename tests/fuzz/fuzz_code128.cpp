@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const QChar c : in.text)
         printable = printable && c.unicode() >= 32 && c.unicode() <= 126;
     if (!printable) {
-        FUZZ_REQUIRE(s.error == QStringLiteral("Invalid Character(s)"));
+        FUZZ_REQUIRE(s.error->text == QStringLiteral("Invalid Character(s)"));
         return 0;
     }
     FUZZ_REQUIRE(s.valid());

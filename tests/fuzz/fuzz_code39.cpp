@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString set = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%");
     const QString upper = in.text.toUpper();
     if (!s.valid()) {
-        FUZZ_REQUIRE(s.error.endsWith(QStringLiteral(" is Invalid")));
-        const QString bad = s.error.chopped(11);
+        FUZZ_REQUIRE(s.error->text.endsWith(QStringLiteral(" is Invalid")));
+        const QString bad = s.error->text.chopped(11);
         const qsizetype at = upper.indexOf(bad);
         FUZZ_REQUIRE(at >= 0 && !set.contains(bad.at(0)));
         for (qsizetype i = 0; i < at; ++i)

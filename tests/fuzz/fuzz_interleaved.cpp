@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const linear::LinearSymbol s = linear::encodeInterleaved2of5(in.text, check);
     const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (!s.valid()) {
-        FUZZ_REQUIRE(s.error.endsWith(QStringLiteral(" is Invalid")));
-        const QChar bad = s.error.at(0);
+        FUZZ_REQUIRE(s.error->text.endsWith(QStringLiteral(" is Invalid")));
+        const QChar bad = s.error->text.at(0);
         FUZZ_REQUIRE(!digit(bad));
         const qsizetype at = in.text.indexOf(bad);
         FUZZ_REQUIRE(at >= 0);

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wrong[wrong.size() - 1] = QChar(u'0' + (code.back().unicode() - u'0' + 1 + in.flags % 9) % 10);
     const ean::PrintedCode refused = ean::printedCode(form, wrong);
     FUZZ_REQUIRE(!refused.ok() &&
-                 refused.error.startsWith(QStringLiteral("The check digit is %1,").arg(code.back())));
+                 refused.error->text.startsWith(QStringLiteral("The check digit is %1,").arg(code.back())));
     return 0;
 }

@@ -50,22 +50,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.addon = (flags & 64) ? QStringLiteral("12") : QStringLiteral("12345");
     options.showText = !(flags & 128);
 
-    const zintsym::Encoding result = zintsym::encode(kind, text, options);
-    FUZZ_REQUIRE(result.ok() == bool(result.symbol));
-    if (!result.ok()) {
+    const errors::Result<zintsym::Encoding> encoded = zintsym::encode(kind, text, options);
+    if (!encoded) {
+        const errors::Error& error = encoded.error();
         static const QRegularExpression numbered(QStringLiteral("(Error|Warning) \\d"));
-        FUZZ_REQUIRE(!result.error.contains(numbered));
-        FUZZ_REQUIRE(result.reading.isEmpty());
+        FUZZ_REQUIRE(!error.text.contains(numbered));
+        FUZZ_REQUIRE(error.kind == errors::Error::Kind::RefusedData);
+        // A position is one the text names, and inside the data.
+        if (error.position)
+            FUZZ_REQUIRE(*error.position >= 0 && *error.position < text.size() &&
+                         error.text.contains(QStringLiteral("at position %1").arg(*error.position + 1)));
         return 0;
     }
+    const zintsym::Encoding& result = *encoded;
+    FUZZ_REQUIRE(result.symbol);
     FUZZ_REQUIRE(text.size() <= zintsym::kMaxEncodedLength);
     if (result.layout == zintsym::Layout::Grid)
         FUZZ_REQUIRE(result.symbol->width > 0 && result.rowHeights.size() == size_t(result.symbol->rows) &&
                      std::ranges::all_of(result.rowHeights, [](int h) { return h > 0; }));
     else if (result.layout == zintsym::Layout::Bitmap)
-        FUZZ_REQUIRE(result.symbol->bitmap && result.symbol->bitmap_width > 0 && result.symbol->bitmap_height > 0);
+        FUZZ_REQUIRE(result.symbol->bitmap && result.symbol->bitmap_width > 0 &&
+                     result.symbol->bitmap_height > 0);
     else
-        FUZZ_REQUIRE(result.symbol->vector && result.symbol->vector->width > 0 && result.symbol->vector->height > 0);
+        FUZZ_REQUIRE(result.symbol->vector && result.symbol->vector->width > 0 &&
+                     result.symbol->vector->height > 0);
     FUZZ_REQUIRE(!result.reading.isEmpty());
     return 0;
 }
