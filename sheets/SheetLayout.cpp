@@ -234,7 +234,8 @@ namespace {
 // each as to a rectangular label without margin, and the one that gives the
 // larger module is taken, with the taller bars where the modules are alike.
 Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList& captionLines,
-                 const QFont& font, double askedMm, double dpi, int quiet, int flexibleRows, double mostMm)
+                 const QFont& font, double askedMm, double dpi, int quiet, int flexibleRows, double mostMm,
+                 int quietRows)
 {
     const QFontMetricsF metrics(font, &measuringDevice());
     const double px = output::kMmPerInch / measuringDevice().logicalDpiY();
@@ -244,7 +245,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
     const int tallest = std::max(1, modules.height());
     const int flexible = std::clamp(flexibleRows, 0, tallest - 1);
     const auto block = [&](double module, int rows) {
-        return QSizeF(across * module, rows * module + captionMm);
+        return QSizeF(across * module, (rows + 2 * std::max(0, quietRows)) * module + captionMm);
     };
     const auto largestArea = [&](int rows) -> std::optional<QRectF> {
         if (!sheet.placeBlock(spot, block(0, rows)))
@@ -268,8 +269,8 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
         Sheet inArea = sheet;
         inArea.label = LabelShape{Shape::Rectangle, area->size(), 0, 0};
         inArea.spots = {LabelSpot{area->topLeft()}};
-        const Fit fit =
-            fitSymbol(inArea, 0, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows, mostMm);
+        const Fit fit = fitSymbol(inArea, 0, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows,
+                                  mostMm, quietRows);
         largest = std::max(largest, fit.largestMm);
         const bool better = !best || (fit.ok() && !best->ok()) ||
                             (fit.ok() && best->ok() &&
@@ -296,7 +297,7 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
 {
     if (sheet.label.shape == Shape::Cd || sheet.label.shape == Shape::Ellipse)
         return fitInOutline(sheet, spot, modules, captionLines, font, askedMm, dpi, quiet, flexibleRows,
-                            mostMm);
+                            mostMm, quietRows);
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
     const QFontMetricsF metrics(font, &measuringDevice());

@@ -32,7 +32,7 @@ man_options=$(grep -oE '\\-\\-[a-z][a-z\\-]*' "$manpage" | sed 's/\\//g' | sort 
 compare "the man page's options" "$help_options" "$man_options"
 # Each option has an entry of its own, naming its value as the help does ("ecc LEVEL",
 # "csv"): an option added to the help, from whichever table, needs its entry here too.
-help_entries=$(sed -nE 's/^ +(-[a-zA-Z], )?--([a-z][a-z-]*)( <([^>]*)>)?.*/\2 \4/p' <<<"$help" | sed 's/ *$//' | sort -u)
+help_entries=$(sed -nE 's/^  (-[a-zA-Z], )?--([a-z][a-z-]*)( <([^>]*)>)?.*/\2 \4/p' <<<"$help" | sed 's/ *$//' | sort -u)
 man_entries=$(awk 'previous == ".TP" { print } { previous = $0 }' "$manpage" | grep -E '^\.B[IR]? \\-' |
     sed -E 's/^\.B[IR]? (\\-[a-zA-Z] ", " )?//; s/\\//g; s/^--([a-z-]+)( " ?([^"]*)")?$/\1 \3/; s/ *$//' | sort -u)
 compare "the man page's entries" "$help_entries" "$man_entries"
