@@ -693,7 +693,8 @@ Outcome readBarHeight(Reading& r)
     const output::BarHeight bars = output::barHeightOf(*s.kind, s.library);
     if (bars == output::BarHeight::None)
         return doesNotApply(Option::Height, s,
-                            QStringLiteral("a matrix symbol has no bars; --width sizes it"));
+                            QStringLiteral("a matrix symbol has no bars; its module sets its size "
+                                           "(--module-mm, or --width for one symbol)"));
     s.file.shape.perRow = bars == output::BarHeight::Rows;
     return {};
 }
