@@ -125,7 +125,7 @@ class BarcodeGenerator : public QMainWindow {
     draw::Surface& surface(output::SurfaceId id) const;
     draw::PictureBox* pictureBox(const draw::Surface& surface) const;
     // The symbology of the checked button.
-    const zintsym::Kind& selectedSymbology() const;
+    const zint::Kind& selectedSymbology() const;
     // Whether the selected picture shows a symbol: not while the input is empty,
     // the picture holds a message, or a hint stands in for an EAN or UPC-A picture.
     bool symbolShown() const;

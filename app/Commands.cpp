@@ -31,9 +31,9 @@ draw::Surface& BarcodeGenerator::surface(output::SurfaceId id) const
     return Picture1();
 }
 
-const zintsym::Kind& BarcodeGenerator::selectedSymbology() const
+const zint::Kind& BarcodeGenerator::selectedSymbology() const
 {
-    using zintsym::Own;
+    using zint::Own;
     const std::pair<QRadioButton*, Own> buttons[] = {
         {Option1[0], Own::Code39},  {Option1[1], Own::Interleaved2of5},
         {Option1[2], Own::Code128}, {Option1[3], Own::Codabar},

@@ -182,7 +182,7 @@ void BarcodeGenerator::printShown(QPrinter& printer, bool checkPage)
 LabelSymbols BarcodeGenerator::labelSymbols() const
 {
     LabelSymbols symbols;
-    const zintsym::Kind& kind = selectedSymbology();
+    const zint::Kind& kind = selectedSymbology();
     const linear::Options asked = options();
     const QString font = m_picture1->Font().family();
     // The dialog's own picture areas, made as the window's: its labels are the

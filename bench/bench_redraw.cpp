@@ -94,15 +94,14 @@ std::vector<QString> libraryVariants(int length)
 void oursLibrary(benchmark::State& state, const LibraryData& d)
 {
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
+    const zint::Kind* kind = zint::kindNamed(QString::fromLatin1(d.kind));
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 200; // two pixels a module
     const std::vector<QString> inputs = libraryVariants(d.length);
     size_t i = 0;
     for (auto _ : state) {
-        const errors::Result<zintsym::Drawn> drawn =
-            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, inputs[i++ % inputs.size()], {});
         const output::Rendered picture = output::render(surface, settings);
         if (!drawn.ok() || !picture.ok())
             state.SkipWithError("not drawn");
@@ -137,12 +136,11 @@ void zintLibrary(benchmark::State& state, const LibraryData& d)
 void typingIntoLargeQr(benchmark::State& state)
 {
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(u"qr");
+    const zint::Kind* kind = zint::kindNamed(u"qr");
     const std::vector<QString> inputs = libraryVariants(1000);
     size_t i = 0;
     for (auto _ : state) {
-        const errors::Result<zintsym::Drawn> drawn =
-            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, inputs[i++ % inputs.size()], {});
         if (!drawn.ok())
             state.SkipWithError("not drawn");
         benchmark::DoNotOptimize(surface.pixels().constBits());
@@ -195,7 +193,7 @@ void ours(benchmark::State& state, const Data& d)
     }
 }
 
-void zint(benchmark::State& state, const Data& d, float scale)
+void libzint(benchmark::State& state, const Data& d, float scale)
 {
     std::vector<std::string> inputs;
     for (const QString& v : variants(d))
@@ -254,7 +252,7 @@ void scanCheck(benchmark::State& state)
     const QImage image = picture.Image();
     const verify::Context context{.expected = kData[0].text};
     for (auto _ : state) {
-        const verify::Verdict verdict = verify::check(output::kindOf(zintsym::Own::Code128), image, context);
+        const verify::Verdict verdict = verify::check(output::kindOf(zint::Own::Code128), image, context);
         if (!verdict.reads())
             state.SkipWithError("the picture does not read");
         benchmark::DoNotOptimize(verdict);
@@ -289,16 +287,16 @@ struct ReadBackPicture {
     QImage picture; // as output::render makes it: a palette of inks
     QImage grey;
     QString reading;
-    const zintsym::Kind* kind;
+    const zint::Kind* kind;
 };
 
 ReadBackPicture readBackPicture(const ReadBackData& d)
 {
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
+    const zint::Kind* kind = zint::kindNamed(QString::fromLatin1(d.kind));
     const QString data = QLatin1String(d.kind) == QLatin1String("ean13") ? QStringLiteral("501234567890")
                                                                          : libraryText(d.length);
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
+    const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, data, {});
     output::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * d.pixels;
@@ -431,8 +429,8 @@ int main(int argc, char** argv)
     for (const Data& d : kData) {
         for (const auto& [name, run] : std::initializer_list<std::pair<std::string, std::function<void(benchmark::State&)>>>{
                  {"ours/", [&d](benchmark::State& state) { ours(state, d); }},
-                 {"libzint_bars/", [&d](benchmark::State& state) { zint(state, d, 0.5f); }},
-                 {"libzint_text/", [&d](benchmark::State& state) { zint(state, d, 1.0f); }}})
+                 {"libzint_bars/", [&d](benchmark::State& state) { libzint(state, d, 0.5f); }},
+                 {"libzint_text/", [&d](benchmark::State& state) { libzint(state, d, 1.0f); }}})
             benchmark::RegisterBenchmark((name + d.name).c_str(), run)
                 ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.1)

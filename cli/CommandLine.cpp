@@ -112,7 +112,7 @@ output::ReadBack readBackFor(const Settings& s)
     if (!s.readBack)
         return output::ReadBack();
     // The library's drawing is read by the library kind's decoder, an add-on with it.
-    if (const zintsym::Kind* kind = output::drawingKind(*s.kind, s.library)) {
+    if (const zint::Kind* kind = output::drawingKind(*s.kind, s.library)) {
         // --verify writes only what was read back: with nothing to read it,
         // every symbol is refused, each where its file would have been written.
         if (s.verify && !kind->decoder)

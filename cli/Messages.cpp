@@ -67,7 +67,7 @@ int showOnStandardOutput(const QString& text, bool closed)
 
 QString notCheckedWhy(const Settings& s)
 {
-    const zintsym::Kind* kind = output::drawingKind(*s.kind, s.library);
+    const zint::Kind* kind = output::drawingKind(*s.kind, s.library);
     if (!kind || kind->decoder)
         return {};
     return verify::Verdict::notChecked(QString::fromUtf8(kind->title)).headline();

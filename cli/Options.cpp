@@ -28,7 +28,7 @@ namespace {
 QString typeNames()
 {
     QStringList names;
-    for (const zintsym::Kind* kind : output::windowKinds())
+    for (const zint::Kind* kind : output::windowKinds())
         if (kind->button)
             names << QString::fromLatin1(kind->name);
     return names.join(QStringLiteral(", "));
@@ -37,23 +37,23 @@ QString typeNames()
 // The window's own symbologies as --list-types shows them: what each is for
 // and the data it takes.
 struct WindowType {
-    zintsym::Own own;
+    zint::Own own;
     const char* description;
     const char* data;
 };
 
 constexpr WindowType kWindowTypes[] = {
-    {zintsym::Own::Code39, "Letters and digits for industry, inventory and badges",
+    {zint::Own::Code39, "Letters and digits for industry, inventory and badges",
      "A-Z, 0-9, space and - . $ / + %"},
-    {zintsym::Own::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
-    {zintsym::Own::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
-    {zintsym::Own::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
-    {zintsym::Own::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
-    {zintsym::Own::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
+    {zint::Own::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
+    {zint::Own::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
+    {zint::Own::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
+    {zint::Own::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
+    {zint::Own::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
      "12 digits from 45 or 49, or 13 with the check digit"},
-    {zintsym::Own::Isbn, "Books (an EAN-13 from 978 or 979)",
+    {zint::Own::Isbn, "Books (an EAN-13 from 978 or 979)",
      "An ISBN-13 or ISBN-10, hyphens allowed (978-0-306-40615-7, 0-306-40615-2)"},
-    {zintsym::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
+    {zint::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
 };
 
 // One type: its name, then what it is and the data it takes.
@@ -71,15 +71,15 @@ QString typeList()
         text += typeEntry(QString::fromLatin1(output::kindOf(t.own).name),
                           QString::fromUtf8(output::kindOf(t.own).title), QString::fromUtf8(t.description),
                           QString::fromUtf8(t.data));
-    std::optional<zintsym::Group> group;
-    for (const zintsym::Kind& k : zintsym::kinds()) {
+    std::optional<zint::Group> group;
+    for (const zint::Kind& k : zint::kinds()) {
         // The window's EAN family by the library (--addon, --proportions) keeps
         // its name; a kind without a name of its own cannot be asked for by one.
         if (!k.name || output::symbologyFromName(QString::fromUtf8(k.name)))
             continue;
         if (group != k.group) {
             group = k.group;
-            text += QStringLiteral("\n%1:\n").arg(zintsym::groupTitle(k.group));
+            text += QStringLiteral("\n%1:\n").arg(zint::groupTitle(k.group));
         }
         text += typeEntry(QString::fromUtf8(k.name), QString::fromUtf8(k.title),
                           QString::fromUtf8(k.description), QString::fromUtf8(k.data));
@@ -178,7 +178,7 @@ constexpr OptionRow kOptions[] = {
     {Option::NoLabel, nullptr, "no-label", nullptr, "Clear \"Add Label\" (linear symbologies)."},
     {Option::Check, nullptr, "check", nullptr,
      "Check \"Add Check Character\" (Code 39, Interleaved 2 of 5)."},
-    // Stands for the rows of zintsym::optionRows(), in their order.
+    // Stands for the rows of zint::optionRows(), in their order.
     {Option::LibraryOptions, nullptr, nullptr, nullptr, nullptr},
     {Option::Proportions, nullptr, "proportions", "KIND",
      "standard or window: the EAN-13, JAN-13, ISBN and UPC-A bars, guards and digits in the "
@@ -308,12 +308,12 @@ constexpr auto kAnyNumber = [](auto) { return true; };
 Outcome readType(Reading& r)
 {
     const QString name = r.value(Option::Type);
-    if (const zintsym::Kind* kind = output::symbologyFromName(name)) {
+    if (const zint::Kind* kind = output::symbologyFromName(name)) {
         r.settings.kind = kind;
         return {};
     }
     // EAN-8 among them: the window's encoder of it has no button, libzint's takes an add-on.
-    if (const zintsym::Kind* kind = output::libraryKindNamed(name)) {
+    if (const zint::Kind* kind = output::libraryKindNamed(name)) {
         r.settings.kind = kind;
         r.settings.library.byLibrary = true;
         return {};
@@ -606,7 +606,7 @@ Outcome readVerify(Reading& r)
 
 // The symbology when it was asked for by a name of libzint's: it takes
 // libzint's options, and of the window's boxes only the text.
-const zintsym::Kind* libraryKind(const Settings& s)
+const zint::Kind* libraryKind(const Settings& s)
 {
     return s.library.byLibrary ? s.kind : nullptr;
 }
@@ -619,7 +619,7 @@ Outcome readBoxes(Reading& r)
 {
     static constexpr std::array<Option, 3> boxes = {Option::NoOptimize, Option::NoLabel, Option::Check};
     Settings& s = r.settings;
-    if (const zintsym::Kind* kind = libraryKind(s)) {
+    if (const zint::Kind* kind = libraryKind(s)) {
         for (const Option option : {Option::NoOptimize, Option::Check})
             if (r.isSet(option))
                 return usage(
@@ -639,8 +639,8 @@ Outcome readBoxes(Reading& r)
         r.warnings << QStringLiteral("%1 is fixed for %2 (\"%3\" %4); %5 ignored")
                           .arg(asked, QString::fromUtf8(s.kind->title),
                                QLatin1String(output::kBoxCaptions[std::size_t(box)]),
-                               box == 2 && s.kind->own == zintsym::Own::Codabar ? QStringLiteral("clear")
-                                                                                : QStringLiteral("checked"),
+                               box == 2 && s.kind->own == zint::Own::Codabar ? QStringLiteral("clear")
+                                                                             : QStringLiteral("checked"),
                                asked);
     }
     return {};
@@ -667,9 +667,9 @@ Outcome doesNotApply(Option option, const Settings& s, const QString& to)
 Outcome readLibraryOptions(Reading& r)
 {
     Settings& s = r.settings;
-    const zintsym::Kind* kind =
+    const zint::Kind* kind =
         output::drawingKind(*s.kind, {.standardProportions = true, .byLibrary = s.library.byLibrary});
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    for (const zint::OptionRow& row : zint::optionRows()) {
         const QString name = QString::fromLatin1(row.name);
         if (!r.parser.isSet(name))
             continue;
@@ -774,7 +774,7 @@ ParsedArguments parseArguments(const QStringList& arguments, ClosedStreams close
             parser.addOption(commandLineOption(row));
             continue;
         }
-        for (const zintsym::OptionRow& library : zintsym::optionRows())
+        for (const zint::OptionRow& library : zint::optionRows())
             parser.addOption(
                 commandLineOption({row.option, nullptr, library.name, library.valueName, library.help}));
     }

@@ -29,7 +29,7 @@ struct Settings {
     // The help, the version or the list of types, for standard output.
     QString shown;
 
-    const zintsym::Kind* kind = &output::kindOf(zintsym::Own::Code39);
+    const zint::Kind* kind = &output::kindOf(zint::Own::Code39);
     linear::Options asked;
     // Where the library draws it and with what.
     output::LibraryChoice library;

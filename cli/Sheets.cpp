@@ -140,7 +140,7 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     // Captions are drawn whatever the symbol.
     output::ensureTahoma();
     output::SymbolSurfaces surfaces(s.font);
-    const zintsym::Kind& kind = *s.kind;
+    const zint::Kind& kind = *s.kind;
     const linear::Options options = s.asked;
     const output::LibraryChoice library = s.library;
     sheets::LayoutOptions layoutOptions;

@@ -195,7 +195,7 @@ void ExportDialog::setBars(output::BarHeight bars)
     updatePlan();
 }
 
-void ExportDialog::setSymbology(const zintsym::Kind& kind, const output::LibraryChoice& library)
+void ExportDialog::setSymbology(const zint::Kind& kind, const output::LibraryChoice& library)
 {
     m_symbology = std::pair{&kind, library};
     updatePlan();

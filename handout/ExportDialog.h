@@ -50,7 +50,7 @@ class ExportDialog : public QDialog {
     // each): a matrix symbol has none, and the field is greyed and Automatic.
     void setBars(output::BarHeight bars);
     // The symbology drawn: bars shorter than its standard asks are warned of.
-    void setSymbology(const zintsym::Kind& kind, const output::LibraryChoice& library);
+    void setSymbology(const zint::Kind& kind, const output::LibraryChoice& library);
 
     // The last choices, kept between runs; the defaults before the first export.
     static output::ExportSettings remembered();
@@ -86,7 +86,7 @@ class ExportDialog : public QDialog {
 
     const draw::Surface& m_surface;
     output::BarHeight m_bars = output::BarHeight::Bars;
-    std::optional<std::pair<const zintsym::Kind*, output::LibraryChoice>> m_symbology;
+    std::optional<std::pair<const zint::Kind*, output::LibraryChoice>> m_symbology;
     std::unique_ptr<output::SymbolSurfaces> m_standardDrawn;
     const draw::Surface* m_standard = nullptr;
     QColor m_foreground;

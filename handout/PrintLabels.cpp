@@ -97,7 +97,7 @@ QString countOf(qsizetype n, const char* one, const char* many)
 
 // ---------------------------------------------------------------------------
 
-QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked)
+QString labelSymbologyText(const zint::Kind& kind, const linear::Options& asked)
 {
     const linear::Options drawn = output::settleOptions(kind.own, asked).options;
     QStringList shown;
@@ -109,14 +109,14 @@ QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& ask
     return shown.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shown.join(QStringLiteral(", ")));
 }
 
-QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options)
+QString labelSymbologyText(const zint::Kind& kind, const zint::Options& options)
 {
     QStringList shown;
-    if ((kind.options & zintsym::Addon) && !options.addon.isEmpty())
+    if ((kind.options & zint::Addon) && !options.addon.isEmpty())
         shown << QObject::tr("add-on %1").arg(options.addon);
-    if ((kind.options & zintsym::Ecc) && !options.ecc.isEmpty())
+    if ((kind.options & zint::Ecc) && !options.ecc.isEmpty())
         shown << QObject::tr("error correction %1").arg(options.ecc);
-    const QStringList sizes = zintsym::symbolSizes(kind);
+    const QStringList sizes = zint::symbolSizes(kind);
     if (options.symbolSize > 0 && options.symbolSize <= sizes.size())
         shown << QObject::tr("size %1").arg(sizes[options.symbolSize - 1]);
     if (!options.showText)

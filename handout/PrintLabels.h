@@ -60,9 +60,9 @@ struct LabelSymbols {
 };
 
 // "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
-QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked);
+QString labelSymbologyText(const zint::Kind& kind, const linear::Options& asked);
 // "QR Code (error correction H, size 21x21 (version 1))": a library symbology.
-QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options);
+QString labelSymbologyText(const zint::Kind& kind, const zint::Options& options);
 
 // The preview of one page: the sheet painted as the PDF has it, with the
 // labels' outlines, which are never printed.

@@ -15,7 +15,7 @@ class QIODevice;
 namespace output {
 
 struct BatchSettings {
-    const zintsym::Kind* kind = &kindOf(zintsym::Own::Code39);
+    const zint::Kind* kind = &kindOf(zint::Own::Code39);
     linear::Options options;
     // Where the library draws it and with what.
     LibraryChoice library;

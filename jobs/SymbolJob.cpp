@@ -13,7 +13,7 @@
 
 namespace output {
 
-using zintsym::Own;
+using zint::Own;
 
 namespace {
 
@@ -137,17 +137,17 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
     return {nullptr, errors::refusedData(kNoData)};
 }
 
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const QString& data,
-                        const zintsym::Options& options)
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zint::Kind& kind, const QString& data,
+                        const zint::Options& options)
 {
     if (data.isEmpty())
         return {nullptr, errors::refusedData(kNoData)};
     if (data.size() > kMaxDataLength)
         return {nullptr, errors::refusedData(dataTooLongMessage())};
     // A symbol of modules alone has no text: its command need not read the fonts.
-    if (!zintsym::drawnFromBitmap(kind))
+    if (!zint::drawnFromBitmap(kind))
         ensureTahoma();
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surfaces.picSymbol(), kind, data, options);
+    const errors::Result<zint::Drawn> drawn = zint::draw(surfaces.picSymbol(), kind, data, options);
     if (!drawn)
         return {nullptr, drawn.error()};
     return {&surfaces.picSymbol(), {}, drawn->reading};

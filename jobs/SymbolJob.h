@@ -39,7 +39,7 @@ struct SettledOptions {
 // The option values the window's encoder draws with once its symbology is
 // chosen: where the window greys a box, the box holds the value the window
 // gives it, whatever was asked.
-SettledOptions settleOptions(zintsym::Own own, const linear::Options& asked);
+SettledOptions settleOptions(zint::Own own, const linear::Options& asked);
 
 // One set of picture areas, made as the window makes its own, so that a symbol
 // drawn here is pixel for pixel the one the window shows. Not shared between
@@ -89,17 +89,17 @@ struct SymbolResult {
 
 // The blank the standard of one of the window's symbologies asks beside its
 // bars, in modules.
-ean::QuietZone quietZoneOf(zintsym::Own own);
+ean::QuietZone quietZoneOf(zint::Own own);
 
 // Draws the data as the window's encoder does after the symbology's button and
 // the text were entered with these option values (settled as above).
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, zintsym::Own own, const QString& data,
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, zint::Own own, const QString& data,
                         const linear::Options& options);
 
 // A symbology libzint encodes, drawn on picSymbol with the same refusals of
 // no data and of too much; libzint's refusals in the program's words.
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const QString& data,
-                        const zintsym::Options& options);
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zint::Kind& kind, const QString& data,
+                        const zint::Options& options);
 
 // Reads a symbol's picture back as a decoder would: the picture as render()
 // makes it for the file, and what it should read as. Returns why it does not

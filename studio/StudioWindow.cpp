@@ -69,16 +69,16 @@ struct Store : QSettings {
     }
 };
 
-const zintsym::Kind* kindOf(const QTreeWidgetItem* item)
+const zint::Kind* kindOf(const QTreeWidgetItem* item)
 {
-    return item ? static_cast<const zintsym::Kind*>(item->data(0, kKindRole).value<const void*>()) : nullptr;
+    return item ? static_cast<const zint::Kind*>(item->data(0, kKindRole).value<const void*>()) : nullptr;
 }
 
 // The symbologies whose symbol carries no human-readable line.
-bool takesShowText(const zintsym::Kind& kind)
+bool takesShowText(const zint::Kind& kind)
 {
-    return kind.group != zintsym::Group::TwoD && !(kind.options & zintsym::MultiLine) &&
-           zintsym::symbolSizes(kind).isEmpty();
+    return kind.group != zint::Group::TwoD && !(kind.options & zint::MultiLine) &&
+           zint::symbolSizes(kind).isEmpty();
 }
 
 // What a library option's control holds: the value its choice carries, or the text typed.
@@ -104,12 +104,12 @@ QString stem(const QString& word)
 
 } // namespace
 
-bool kindMatches(const zintsym::Kind& kind, const QString& search)
+bool kindMatches(const zint::Kind& kind, const QString& search)
 {
     // The group's title too: "postal" is how people look for the postal codes.
     const QString haystack = QStringLiteral("%1 %2 %3 %4")
                                  .arg(QString::fromUtf8(kind.title), QString::fromUtf8(kind.name),
-                                      QString::fromUtf8(kind.description), zintsym::groupTitle(kind.group));
+                                      QString::fromUtf8(kind.description), zint::groupTitle(kind.group));
     const QStringList words = search.split(u' ', Qt::SkipEmptyParts);
     return std::all_of(words.begin(), words.end(), [&](const QString& word) {
         return haystack.contains(word, Qt::CaseInsensitive) ||
@@ -242,7 +242,7 @@ QWidget* StudioWindow::buildOptions()
     auto* optionsBox = new QWidget;
     m_optionsForm = new QFormLayout(optionsBox);
     m_optionsForm->setContentsMargins(0, 0, 0, 0);
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    for (const zint::OptionRow& row : zint::optionRows()) {
         QWidget* control = nullptr;
         if (row.choices) {
             control = new QComboBox;
@@ -406,11 +406,11 @@ void StudioWindow::buildMenus()
 void StudioWindow::fillList()
 {
     QTreeWidgetItem* group = nullptr;
-    std::optional<zintsym::Group> current;
-    for (const zintsym::Kind& kind : zintsym::kinds()) {
+    std::optional<zint::Group> current;
+    for (const zint::Kind& kind : zint::kinds()) {
         if (!current || *current != kind.group) {
             current = kind.group;
-            group = new QTreeWidgetItem(list, {zintsym::groupTitle(kind.group)});
+            group = new QTreeWidgetItem(list, {zint::groupTitle(kind.group)});
             group->setFlags(Qt::ItemIsEnabled);
             QFont font = group->font(0);
             font.setBold(true);
@@ -436,7 +436,7 @@ void StudioWindow::filterList()
         bool any = false;
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem* item = group->child(i);
-            const zintsym::Kind& kind = *kindOf(item);
+            const zint::Kind& kind = *kindOf(item);
             const bool match = kindMatches(kind, text);
             item->setHidden(!match);
             any = any || match;
@@ -482,7 +482,7 @@ void StudioWindow::enterList()
 
 bool StudioWindow::choose(QStringView name)
 {
-    const zintsym::Kind* wanted = zintsym::kindNamed(name);
+    const zint::Kind* wanted = zint::kindNamed(name);
     if (!wanted)
         return false;
     for (QTreeWidgetItemIterator it(list); *it; ++it) {
@@ -500,7 +500,7 @@ bool StudioWindow::choose(QStringView name)
 
 void StudioWindow::kindChosen()
 {
-    const zintsym::Kind* chosen = kindOf(list->currentItem());
+    const zint::Kind* chosen = kindOf(list->currentItem());
     if (!chosen || chosen == m_kind)
         return;
     if (m_kind && !m_restoring)
@@ -519,9 +519,9 @@ void StudioWindow::kindChosen()
 void StudioWindow::showOptions()
 {
     const QSignalBlocker blockText(showText);
-    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    const std::span<const zint::OptionRow> rows = zint::optionRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const zintsym::OptionRow& row = rows[i];
+        const zint::OptionRow& row = rows[i];
         QWidget* control = m_optionControls[i];
         const QSignalBlocker block(control);
         const bool takes = row.takes(*m_kind);
@@ -545,10 +545,10 @@ void StudioWindow::showOptions()
     data->setPlaceholderText(QString::fromUtf8(m_kind->data));
 }
 
-zintsym::Options StudioWindow::options() const
+zint::Options StudioWindow::options() const
 {
-    zintsym::Options o;
-    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    zint::Options o;
+    const std::span<const zint::OptionRow> rows = zint::optionRows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (m_kind && rows[i].takes(*m_kind))
             rows[i].set(o, controlValue(m_optionControls[i]));
@@ -580,7 +580,7 @@ void StudioWindow::redraw()
         // Nothing to draw and nothing wrong.
     } else if (text.size() > output::kMaxDataLength) {
         why = output::dataTooLongMessage();
-    } else if (!(m_kind->options & zintsym::MultiLine) && text.contains(u'\n')) {
+    } else if (!(m_kind->options & zint::MultiLine) && text.contains(u'\n')) {
         why = tr("%1 takes one line of data; remove the line breaks.").arg(QString::fromUtf8(m_kind->title));
     } else {
         m_waiting = Job{m_serial, m_kind, text, options()};
@@ -683,7 +683,7 @@ std::optional<verify::Request> StudioWindow::shownSymbol() const
     request.kind = m_kind;
     request.context.expected = m_symbol.reading;
     // A GS1 reading said with its AIs, not as the run of digits a decoder returns.
-    request.context.shown = zintsym::gs1AsPrinted(*m_kind, data->toPlainText());
+    request.context.shown = zint::gs1AsPrinted(*m_kind, data->toPlainText());
     return request;
 }
 
@@ -698,7 +698,7 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event)
     // A line break goes only into data that can hold one; elsewhere Enter is refused
     // where it is typed rather than reported after.
     if (watched == data && event->type() == QEvent::KeyPress && m_kind &&
-        !(m_kind->options & zintsym::MultiLine)) {
+        !(m_kind->options & zint::MultiLine)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
@@ -831,8 +831,8 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
         return nullptr;
     finishDrawing();
     LabelSymbols symbols;
-    const zintsym::Kind* kind = m_kind;
-    const zintsym::Options chosen = options();
+    const zint::Kind* kind = m_kind;
+    const zint::Options chosen = options();
     // The dialog's own picture areas: its labels stay this symbology's whatever
     // the window shows meanwhile.
     auto surfaces = std::make_shared<output::SymbolSurfaces>();

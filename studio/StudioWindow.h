@@ -43,7 +43,7 @@ class SymbolView;
 
 // Does the symbology answer a search? Every word of it must appear in the
 // title, the name or the description, in any case.
-bool kindMatches(const zintsym::Kind& kind, const QString& search);
+bool kindMatches(const zint::Kind& kind, const QString& search);
 
 // Every symbology the program draws (the main window's own as libzint draws
 // them, and every other), one at a time: found in a
@@ -89,11 +89,11 @@ class StudioWindow : public QMainWindow {
     QAction* zoomFit = nullptr;
 
     // The chosen symbology; null before any is chosen.
-    const zintsym::Kind* kind() const { return m_kind; }
+    const zint::Kind* kind() const { return m_kind; }
     // Chooses it in the list, as a click would; false when there is none of that name.
     bool choose(QStringView name);
-    zintsym::Options options() const;
-    // The control of the library's option by its row's key (zintsym::OptionRow):
+    zint::Options options() const;
+    // The control of the library's option by its row's key (zint::OptionRow):
     // a QComboBox of its choices, or a QLineEdit. nullptr for no such option.
     QWidget* optionControl(QStringView key) const;
     // The bar height and rotation chosen, for the symbology's kind of bars.
@@ -164,16 +164,16 @@ class StudioWindow : public QMainWindow {
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     Platform& m_platform;
-    const zintsym::Kind* m_kind = nullptr;
+    const zint::Kind* m_kind = nullptr;
     // What is on view, and what the worker draws on: swapped when a drawing is shown.
     std::unique_ptr<output::SymbolSurfaces> m_front;
     std::unique_ptr<output::SymbolSurfaces> m_back;
     output::SymbolResult m_symbol; // on m_front
     struct Job {
         quint64 serial;
-        const zintsym::Kind* kind;
+        const zint::Kind* kind;
         QString text;
-        zintsym::Options options;
+        zint::Options options;
     };
     QThreadPool m_drawer;
     std::optional<Job> m_waiting;
@@ -181,7 +181,7 @@ class StudioWindow : public QMainWindow {
     quint64 m_serial = 0; // of the latest redraw
     qint64 m_lastDrawNs = 0;
     QFormLayout* m_optionsForm = nullptr;
-    // One for each of zintsym::optionRows(), in its order.
+    // One for each of zint::optionRows(), in its order.
     std::vector<QWidget*> m_optionControls;
     bool m_restoring = false;
     qint64 m_lastRedrawNs = 0;

@@ -38,7 +38,7 @@ using testing::readAll;
 using testing::select;
 using testing::Window;
 using testing::writeFile;
-using zintsym::Own;
+using zint::Own;
 
 namespace {
 
@@ -1929,7 +1929,7 @@ void TestCli::eccAndSymbolSizeShapeTheSymbol()
              QSize(37, 37));
     QCOMPARE(modules(QStringLiteral("-t qr -d HELLO --symbol-size 41x41"), QStringLiteral("v6.png")),
              QSize(41, 41));
-    const QStringList sizes = zintsym::symbolSizes(*zintsym::kindNamed(u"datamatrix"));
+    const QStringList sizes = zint::symbolSizes(*zint::kindNamed(u"datamatrix"));
     const qsizetype rectangle = sizes.indexOf(QRegularExpression(QStringLiteral("^12x36\\b.*")));
     QVERIFY2(rectangle >= 0, qPrintable(sizes.join(u',')));
     QCOMPARE(modules(QStringLiteral("-t datamatrix -d 42 --symbol-size %1").arg(rectangle + 1),
@@ -2220,14 +2220,14 @@ void TestCli::libraryOptionsFollowTheirTable_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("takes");
     const QStringList windowAddon{"ean13", "jan13", "isbn", "upca"};
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    for (const zint::OptionRow& row : zint::optionRows()) {
         const QString option = QString::fromLatin1(row.name);
-        for (const zintsym::Kind* s : output::windowKinds())
+        for (const zint::Kind* s : output::windowKinds())
             if (s->button)
                 QTest::addRow("--%s %s", row.name, s->name)
                     << option << QString::fromLatin1(s->name)
                     << (option == u"addon" && windowAddon.contains(QLatin1String(s->name)));
-        for (const zintsym::Kind& k : zintsym::kinds())
+        for (const zint::Kind& k : zint::kinds())
             if (k.name && !output::symbologyFromName(QString::fromUtf8(k.name)))
                 QTest::addRow("--%s %s", row.name, k.name)
                     << option << QString::fromUtf8(k.name) << ((k.options & row.takenBy) != 0);
@@ -2239,8 +2239,8 @@ void TestCli::libraryOptionsFollowTheirTable()
     QFETCH(QString, option);
     QFETCH(QString, type);
     QFETCH(bool, takes);
-    const zintsym::OptionRow& row = *zintsym::optionRow(option);
-    const zintsym::Kind* kind = zintsym::kindNamed(type);
+    const zint::OptionRow& row = *zint::optionRow(option);
+    const zint::Kind* kind = zint::kindNamed(type);
     QVERIFY(kind);
     // Given as people might write it: the last choice in lower case.
     const QStringList choices = row.choices && takes ? row.choices(*kind) : QStringList();
@@ -2262,7 +2262,7 @@ void TestCli::libraryOptionsFollowTheirTable()
         return;
     }
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
-    const zintsym::Options& o = parsed.settings.library.options;
+    const zint::Options& o = parsed.settings.library.options;
     if (option == u"addon")
         QCOMPARE(o.addon, QStringLiteral("12"));
     else if (option == u"ecc")
@@ -2358,7 +2358,7 @@ void TestCli::listTypesNamesEverySymbologyOnce()
         QVERIFY2(names.contains(QLatin1String(common)), common);
     // Every kind of the library is listed, but for the window's own names.
     qsizetype library = 0;
-    for (const zintsym::Kind& k : zintsym::kinds())
+    for (const zint::Kind& k : zint::kinds())
         library += k.name && !output::symbologyFromName(QString::fromUtf8(k.name)) ? 1 : 0;
     QCOMPARE(names.size(), 8 + library);
     for (const QString& name : names) {
@@ -2452,7 +2452,7 @@ void TestCli::symbologyNoDecoderReads()
     QFETCH(int, status);
     QFETCH(QStringList, files);
     QFETCH(QStringList, err);
-    const zintsym::Kind* postnet = zintsym::kindNamed(u"postnet");
+    const zint::Kind* postnet = zint::kindNamed(u"postnet");
     QVERIFY(postnet && !postnet->decoder);
     QTemporaryDir dir;
     QStringList words = arguments.split(u' ');

@@ -582,7 +582,7 @@ void TestExportUi::exportCheckReadsWhatWasWritten()
     verify::Context context;
     context.expected = QStringLiteral("5012345678900");
     const verify::Verdict verdict =
-        verify::checkExport(w->picEan(), settings, output::kindOf(zintsym::Own::Ean13), context);
+        verify::checkExport(w->picEan(), settings, output::kindOf(zint::Own::Ean13), context);
     QVERIFY2(verdict.reads() == reads, qPrintable(verdict.details()));
     if (!reads)
         QVERIFY2(verdict.reason.contains(QStringLiteral("lightness")), qPrintable(verdict.details()));

@@ -717,7 +717,7 @@ void TestLabels::savingDrawsOffTheWindowsThread()
     LabelSymbols symbols;
     symbols.draw = [&, surfaces](const QString& data) {
         ++(QThread::currentThread() == window ? onThread : offThread);
-        return output::drawSymbol(*surfaces, zintsym::Own::Code128, data, linear::Options{});
+        return output::drawSymbol(*surfaces, zint::Own::Code128, data, linear::Options{});
     };
     auto* dialog = new PrintLabelsDialog(*w.platform, symbols, w.w.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -441,7 +441,7 @@ void TestOutput::batchLineOutOfMemoryIsRefusedAlone()
     QBuffer input(&lines);
     QVERIFY(input.open(QIODevice::ReadOnly));
     output::BatchSettings settings;
-    settings.kind = &output::kindOf(zintsym::Own::Code128);
+    settings.kind = &output::kindOf(zint::Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     settings.jobs = 2;
     settings.check = [](const QImage&, const QString& reading) -> QString {
@@ -508,7 +508,7 @@ void TestOutput::batchNeverHoldsALongLineWhole()
     constexpr qint64 kLength = qint64(256) << 20;
     EndlessLine input(kLength);
     output::BatchSettings settings;
-    settings.kind = &output::kindOf(zintsym::Own::Code128);
+    settings.kind = &output::kindOf(zint::Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     const struct mallinfo2 before = mallinfo2();
     std::vector<output::LineOutcome> reports;

@@ -40,7 +40,7 @@ struct Drawer {
     SymbolDrawer drawer()
     {
         return [this](const QString& data) {
-            return output::drawSymbol(surfaces, zintsym::Own::Code128, data, linear::Options{});
+            return output::drawSymbol(surfaces, zint::Own::Code128, data, linear::Options{});
         };
     }
 };
@@ -590,7 +590,7 @@ void TestSheets::everyLabelHoldsItsLineInOrder()
     const QStringList lines =
         numbered(ean ? QStringLiteral("501234567") : QStringLiteral("L"), perPage - (firstLabel - 1) + extra);
     Drawer drawer;
-    const zintsym::Own symbology = ean ? zintsym::Own::Ean13 : zintsym::Own::Code128;
+    const zint::Own symbology = ean ? zint::Own::Ean13 : zint::Own::Code128;
     const SymbolDrawer draw = [&](const QString& data) {
         return output::drawSymbol(drawer.surfaces, symbology, data, linear::Options{});
     };
@@ -731,24 +731,24 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly_data()
     QTest::addColumn<bool>("textLeftOfBars"); // EAN's leading digit
     // The window's pictures have wide blank margins: a label that kept them
     // gave this Code 39 only 0.169 mm a module.
-    QTest::newRow("L7160, Code 39") << "Avery L7160" << int(zintsym::Own::Code39) << "ASSET-00417"
+    QTest::newRow("L7160, Code 39") << "Avery L7160" << int(zint::Own::Code39) << "ASSET-00417"
                                     << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("5160, Code 39") << "Avery 5160" << int(zintsym::Own::Code39) << "SKU-12345678"
+    QTest::newRow("5160, Code 39") << "Avery 5160" << int(zint::Own::Code39) << "SKU-12345678"
                                    << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("5160, Code 128") << "Avery 5160" << int(zintsym::Own::Code128) << "BIN-0042-A"
+    QTest::newRow("5160, Code 128") << "Avery 5160" << int(zint::Own::Code128) << "BIN-0042-A"
                                     << int(ZXing::BarcodeFormat::Code128) << 10 << 10 << false;
     QTest::newRow("L7160, Interleaved 2 of 5")
-        << "Avery L7160" << int(zintsym::Own::Interleaved2of5) << "12345678901234"
+        << "Avery L7160" << int(zint::Own::Interleaved2of5) << "12345678901234"
         << int(ZXing::BarcodeFormat::ITF) << 10 << 10 << false;
-    QTest::newRow("5160, Codabar") << "Avery 5160" << int(zintsym::Own::Codabar) << "40156"
+    QTest::newRow("5160, Codabar") << "Avery 5160" << int(zint::Own::Codabar) << "40156"
                                    << int(ZXing::BarcodeFormat::Codabar) << 10 << 10 << false;
-    QTest::newRow("5160, EAN-13") << "Avery 5160" << int(zintsym::Own::Ean13) << "501234567890"
+    QTest::newRow("5160, EAN-13") << "Avery 5160" << int(zint::Own::Ean13) << "501234567890"
                                   << int(ZXing::BarcodeFormat::EAN13) << 11 << 7 << true;
     // A label just too narrow for 6 dots a module with the quiet zones: 5.
     QTest::newRow("custom, the quiet zones decide the module")
-        << "page=A4,label=25x30,grid=1x1,margin=1.5" << int(zintsym::Own::Code39) << "A1"
+        << "page=A4,label=25x30,grid=1x1,margin=1.5" << int(zint::Own::Code39) << "A1"
         << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("L7160, UPC-A") << "Avery L7160" << int(zintsym::Own::UpcA) << "01234567890"
+    QTest::newRow("L7160, UPC-A") << "Avery L7160" << int(zint::Own::UpcA) << "01234567890"
                                   << int(ZXing::BarcodeFormat::UPCA) << 9 << 9 << false;
 }
 
@@ -767,7 +767,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     QVERIFY2(custom.ok(), qPrintable(custom.error));
     const Sheet& sheet = custom.sheet;
     Drawer drawer;
-    const auto kind = zintsym::Own(symbology);
+    const auto kind = zint::Own(symbology);
     const SymbolDrawer draw = [&](const QString& datum) {
         return output::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
     };
@@ -873,9 +873,8 @@ void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
     QFETCH(double, leastModuleMm);
     const Sheet& sheet = catalogue().find(product)->sheet;
     Drawer drawer;
-    const output::SymbolResult symbol =
-        output::drawSymbol(drawer.surfaces, ean ? zintsym::Own::Ean13 : zintsym::Own::Code128, data,
-                           linear::Options{});
+    const output::SymbolResult symbol = output::drawSymbol(
+        drawer.surfaces, ean ? zint::Own::Ean13 : zint::Own::Code128, data, linear::Options{});
     QVERIFY(symbol.ok());
     LayoutOptions options;
     options.captionFont = captionFont({});
@@ -1015,7 +1014,7 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
     Drawer drawer;
     // EAN-13 takes digits only.
     const auto ean = [&](const QString& data) {
-        return output::drawSymbol(drawer.surfaces, zintsym::Own::Ean13, data, linear::Options{});
+        return output::drawSymbol(drawer.surfaces, zint::Own::Ean13, data, linear::Options{});
     };
     LayoutOptions options;
     options.badLines = BadLines(fate);
@@ -1097,7 +1096,7 @@ void TestSheets::symbolsFillTheirLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Code128), true);
+    paint.readBack = verify::lineCheck(output::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, count);
@@ -1189,7 +1188,7 @@ void TestSheets::askedShapeWinsOnLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Code128), true);
+    paint.readBack = verify::lineCheck(output::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, 1);
@@ -1302,7 +1301,7 @@ void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
     const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
     Drawer drawer;
     const auto itf = [&](const QString& data) {
-        return output::drawSymbol(drawer.surfaces, zintsym::Own::Interleaved2of5, data, linear::Options{});
+        return output::drawSymbol(drawer.surfaces, zint::Own::Interleaved2of5, data, linear::Options{});
     };
     QStringList lines = numbered(QStringLiteral("1234"), 33);
     for (QString& line : lines)
@@ -1310,7 +1309,7 @@ void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
     lines[31] = QStringLiteral("12"); // page 2, row 1, column 2 from label 1
     const SheetLayout layout(sheet, itemsOf(lines), {}, {}, itf);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Interleaved2of5), true);
+    paint.readBack = verify::lineCheck(output::kindOf(zint::Own::Interleaved2of5), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY(pdf.result.ok());
     QCOMPARE(int(pdf.result.unread.size()), 1);
@@ -1394,16 +1393,15 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars_data()
     QTest::addColumn<int>("rotation");
     // The window sets its line from a point right of the bars' middle, its
     // top on their last row: on a label it sat 16 modules right and touched them.
-    QTest::newRow("Code 128") << "Avery 5160" << int(zintsym::Own::Code128) << "SKU-00001"
+    QTest::newRow("Code 128") << "Avery 5160" << int(zint::Own::Code128) << "SKU-00001"
                               << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
-    QTest::newRow("Code 39") << "Avery L7160" << int(zintsym::Own::Code39) << "ASSET-417"
+    QTest::newRow("Code 39") << "Avery L7160" << int(zint::Own::Code39) << "ASSET-417"
                              << int(ZXing::BarcodeFormat::Code39) << 0.0 << -1;
     // Bars shortened to the label's height: the gap is kept.
-    QTest::newRow("Code 128, short labels") << "Avery 5167" << int(zintsym::Own::Code128) << "SKU-00001"
+    QTest::newRow("Code 128, short labels") << "Avery 5167" << int(zint::Own::Code128) << "SKU-00001"
                                             << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
-    QTest::newRow("Code 39, bars asked, turned over")
-        << "Avery 5160" << int(zintsym::Own::Code39) << "BIN-42" << int(ZXing::BarcodeFormat::Code39)
-        << 7.0 << 180;
+    QTest::newRow("Code 39, bars asked, turned over") << "Avery 5160" << int(zint::Own::Code39) << "BIN-42"
+                                                      << int(ZXing::BarcodeFormat::Code39) << 7.0 << 180;
 }
 
 void TestSheets::humanReadableLineIsCentredUnderTheBars()
@@ -1416,7 +1414,7 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
     QFETCH(int, rotation);
     const Sheet& sheet = catalogue().find(product)->sheet;
     Drawer drawer;
-    const auto kind = zintsym::Own(symbology);
+    const auto kind = zint::Own(symbology);
     const SymbolDrawer draw = [&](const QString& datum) {
         return output::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
     };
@@ -1519,11 +1517,11 @@ void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel()
                                  : SheetResult{catalogue().find(product)->sheet, {}};
     QVERIFY2(made.ok(), qPrintable(made.error));
     const Sheet& sheet = made.sheet;
-    const zintsym::Kind* library = zintsym::kindNamed(kind);
+    const zint::Kind* library = zint::kindNamed(kind);
     QVERIFY(library);
     Drawer drawer;
     const SymbolDrawer draw = [&](const QString& datum) {
-        return output::drawSymbol(drawer.surfaces, *library, datum, zintsym::Options{});
+        return output::drawSymbol(drawer.surfaces, *library, datum, zint::Options{});
     };
     const QStringList lines = numbered(QStringLiteral("ITEM-0"), sheet.labelsPerPage());
     QStringList readings;

@@ -36,9 +36,9 @@ Q_DECLARE_METATYPE(verify::Verdict::Outcome)
 namespace {
 
 // The kinds table's row of a symbology, by its command-line name.
-const zintsym::Kind& kindRow(const char* name)
+const zint::Kind& kindRow(const char* name)
 {
-    const zintsym::Kind* found = zintsym::kindNamed(QString::fromLatin1(name));
+    const zint::Kind* found = zint::kindNamed(QString::fromLatin1(name));
     if (!found)
         qFatal("no kind %s", name);
     return *found;
@@ -83,16 +83,16 @@ QImage noise(int width, int height)
 struct LibraryPicture {
     QImage image;
     QString reading;
-    const zintsym::Kind* kind;
+    const zint::Kind* kind;
 };
 
 LibraryPicture libraryPicture(const QString& kindName, const QString& data, int pixels)
 {
-    const zintsym::Kind* kind = zintsym::kindNamed(kindName);
+    const zint::Kind* kind = zint::kindNamed(kindName);
     if (!kind)
         qFatal("no kind %s", qPrintable(kindName));
     draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
+    const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, data, {});
     if (!drawn)
         qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error().text));
     output::ExportSettings settings;
@@ -480,13 +480,13 @@ void TestVerify::turnedReadQuickly()
                    // Data whose QR Code, turned, once stopped the program.
                    : kind == u"qr" && pixels == 1 ? QStringLiteral("1XG3UF8F1--53")
                                                   : QStringLiteral("TURN-42");
-    const zintsym::Kind* library = nullptr;
+    const zint::Kind* library = nullptr;
     if (kind.isEmpty()) {
         linear::DrawCode128(surface, data, {});
     } else {
-        const zintsym::Kind* found = zintsym::kindNamed(kind);
+        const zint::Kind* found = zint::kindNamed(kind);
         QVERIFY(found);
-        const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *found, data, {});
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *found, data, {});
         QVERIFY2(drawn.ok(), drawn.ok() ? "" : qPrintable(drawn.error().text));
         data = drawn->reading;
         library = found;

@@ -33,7 +33,7 @@
 #include <set>
 #include <span>
 
-using namespace zintsym;
+using namespace zint;
 
 namespace {
 
@@ -1075,7 +1075,7 @@ void TestZint::retailRefusedInOneWording()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(QString, message);
-    const zintsym::Kind* own = output::symbologyNamed(name);
+    const zint::Kind* own = output::symbologyNamed(name);
     QVERIFY(own);
     output::SymbolSurfaces surfaces;
     const output::SymbolResult window = output::drawChosen(surfaces, *own, {}, {}, data);
@@ -1446,8 +1446,8 @@ void TestZint::gridDrawnAsTheBitmap_data()
                                  QStringLiteral("[01]09501101530003[17]261231"), QStringLiteral("A123BJC5D6E71")};
     const QString longText = QStringLiteral("Rows of modules drawn straight from the grid, 0123456789. ").repeated(6);
     int kinds = 0;
-    for (int index = 0; index < int(zintsym::kinds().size()); ++index) {
-        const Kind& k = zintsym::kinds()[size_t(index)];
+    for (int index = 0; index < int(zint::kinds().size()); ++index) {
+        const Kind& k = zint::kinds()[size_t(index)];
         const auto onGrid = [&](const QString& data, const Options& options) {
             const errors::Result<Encoding> e = encode(k, data, options);
             return e.ok() && e->layout == Layout::Grid;
@@ -1484,7 +1484,7 @@ void TestZint::gridDrawnAsTheBitmap()
     QFETCH(QString, data);
     QFETCH(QString, ecc);
     QFETCH(int, size);
-    const Kind& k = zintsym::kinds()[size_t(index)];
+    const Kind& k = zint::kinds()[size_t(index)];
     const Options options{.ecc = ecc, .symbolSize = size};
     const errors::Result<Encoding> encodedOnGrid = encode(k, data, options);
     const errors::Result<Encoding> encodedAsBitmap = encode(k, data, options, false);

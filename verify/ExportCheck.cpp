@@ -10,7 +10,7 @@ namespace {
 // decoder; a picture that cannot be made is the reason it does not read. A
 // vector file is drawn fine enough to show its modules.
 Verdict checkRedrawn(const draw::Surface& surface, const output::ExportSettings& settings,
-                     const zintsym::Kind& kind, const Context& context)
+                     const zint::Kind& kind, const Context& context)
 {
     const output::Rendered picture = output::render(surface, output::readBackSettings(surface, settings));
     if (!picture.ok()) {
@@ -40,7 +40,7 @@ QImage onPaper(const QImage& picture)
 } // namespace
 
 Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& settings,
-                    const zintsym::Kind& kind, const Context& context)
+                    const zint::Kind& kind, const Context& context)
 {
     // Nothing to draw again for a symbology no decoder reads.
     if (!kind.decoder)
@@ -48,14 +48,14 @@ Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& 
     return checkRedrawn(surface, settings, kind, context);
 }
 
-Verdict checkRendered(const QImage& picture, const zintsym::Kind& kind, const Context& context)
+Verdict checkRendered(const QImage& picture, const zint::Kind& kind, const Context& context)
 {
     if (!kind.decoder)
         return Verdict::notChecked(QString::fromUtf8(kind.title));
     return check(kind, onPaper(picture), context);
 }
 
-output::ReadBack lineCheck(const zintsym::Kind& kind, bool optimize)
+output::ReadBack lineCheck(const zint::Kind& kind, bool optimize)
 {
     if (!kind.decoder)
         return {};

@@ -4,7 +4,7 @@
 // names it. Apart from the table so that code which only reads a row (the
 // scan check) needs neither libzint nor the table.
 
-namespace zintsym {
+namespace zint {
 
 // As users look for them.
 enum class Group { Linear, Retail, Gs1, TwoD, Postal, Other };
@@ -44,4 +44,4 @@ struct Kind {
     bool button = false; // the main window has a button for it
 };
 
-} // namespace zintsym
+} // namespace zint

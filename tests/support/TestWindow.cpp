@@ -59,7 +59,7 @@ void FakePlatform::previewPrint(QPrinter& printer, QWidget*, const std::function
 
 const draw::Surface& drawnOn(const BarcodeGenerator* w, const QString& symbology)
 {
-    const zintsym::Kind* s = output::symbologyNamed(symbology);
+    const zint::Kind* s = output::symbologyNamed(symbology);
     Q_ASSERT(s);
     return w->surface(output::surfaceFor(*s));
 }
