@@ -12,7 +12,7 @@
 
 class QIODevice;
 
-namespace output {
+namespace jobs {
 
 struct BatchSettings {
     const zint::Kind* kind = &kindOf(zint::Own::Code39);
@@ -20,7 +20,7 @@ struct BatchSettings {
     // Where the library draws it and with what.
     LibraryChoice library;
     QString labelFont;
-    ExportSettings file;
+    formats::ExportSettings file;
     // "{n}" becomes the line number, "{data}" the line as File Save names it.
     QString pattern;
     bool replace = false;
@@ -104,4 +104,4 @@ class BatchRunner {
     BatchSettings m_settings;
 };
 
-} // namespace output
+} // namespace jobs

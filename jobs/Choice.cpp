@@ -1,6 +1,6 @@
 #include "jobs/Choice.h"
 
-namespace output {
+namespace jobs {
 
 using zint::Own;
 
@@ -53,8 +53,8 @@ BarHeight barHeightOf(const zint::Kind& kind, const LibraryChoice& library)
     return drawn->group == zint::Group::TwoD ? BarHeight::None : BarHeight::Bars;
 }
 
-QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library, const ExportPlan& plan,
-                         const Shape& shape)
+QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
+                         const formats::ExportPlan& plan, const formats::Shape& shape)
 {
     if (!plan.ok() || shape.barHeightMm <= 0 || plan.reshape.bars.empty() || plan.moduleMm <= 0)
         return {};
@@ -93,7 +93,8 @@ QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library, c
     // A larger module asks taller bars of every symbol the rule scales with.
     return QStringLiteral("Bars %1 mm high are shorter than %2 asks (%3): scanners may miss them; %4.")
         .arg(QString::number(shape.barHeightMm, 'g', 4), title, rule,
-             whatHelps({{Remedy::TallerBars, true}, {Remedy::ShorterData, byLength}}));
+             formats::whatHelps(
+                 {{formats::Remedy::TallerBars, true}, {formats::Remedy::ShorterData, byLength}}));
 }
 
 SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const linear::Options& options,
@@ -113,4 +114,4 @@ SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const 
     return drawSymbol(surfaces, kind.own, printed.withoutCheck(), options);
 }
 
-} // namespace output
+} // namespace jobs

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace output {
+namespace jobs {
 
 // How a symbology is drawn beyond its own data: libzint's options, and
 // whether libzint draws one of the window's own symbologies (its EAN-13 family
@@ -38,8 +38,8 @@ BarHeight barHeightOf(const zint::Kind& kind, const LibraryChoice& library);
 // Why bars this high (the plan's, for the symbol on `surface`) fall short of
 // what the symbology's standard asks, or nothing: as the small module warns,
 // written as asked.
-QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library, const ExportPlan& plan,
-                         const Shape& shape);
+QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
+                         const formats::ExportPlan& plan, const formats::Shape& shape);
 
 // Draws the data as the window does, or through the library where the choice
 // says so. EAN/UPC data is taken as printed (printedCode()): a wrong check
@@ -47,4 +47,4 @@ QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library, c
 SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const linear::Options& options,
                         const LibraryChoice& library, const QString& data);
 
-} // namespace output
+} // namespace jobs

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace output {
+namespace jobs {
 
 // The most characters the window's data box takes (a line edit's own limit).
 // Longer data is refused before anything is drawn, from any front end: a
@@ -114,13 +114,13 @@ struct CheckedFile {
 // The settings a drawn symbol's files are planned with: the quiet zones the
 // symbol's standard asks, which an overall width measures instead of the
 // window's margins.
-ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings);
+formats::ExportSettings forSymbol(const SymbolResult& symbol, formats::ExportSettings settings);
 
 // The file of a drawn symbol, its picture read back first when `readBack` is
 // given; the picture is drawn once for both. With `refuseUnread` a picture that
 // does not read back makes no file (NotChecked); a file that cannot be made is
 // an Io error.
-errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
+errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const formats::ExportSettings& settings,
                                           const ReadBack& readBack, bool refuseUnread);
 
-} // namespace output
+} // namespace jobs

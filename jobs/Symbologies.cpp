@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-namespace output {
+namespace jobs {
 
 using zint::Own;
 
@@ -106,4 +106,4 @@ SurfaceId surfaceFor(const zint::Kind& kind)
     return SurfaceId::picSymbol;
 }
 
-} // namespace output
+} // namespace jobs

@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace output {
+namespace jobs {
 
 // A symbology is its row of the kinds table (zint/Symbols.h) on every path.
 // The window's own are rows too, which name the window's encoder (`own`).
@@ -41,4 +41,4 @@ QStringList closestSymbologyNames(QStringView name, int count = 5);
 // Where the window's encoder of the kind draws it; picSymbol for libzint's.
 SurfaceId surfaceFor(const zint::Kind& kind);
 
-} // namespace output
+} // namespace jobs

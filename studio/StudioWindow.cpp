@@ -118,8 +118,8 @@ bool kindMatches(const zint::Kind& kind, const QString& search)
 }
 
 StudioWindow::StudioWindow(Platform& platform, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_front(std::make_unique<output::SymbolSurfaces>()),
-      m_back(std::make_unique<output::SymbolSurfaces>())
+    : QMainWindow(parent), m_platform(platform), m_front(std::make_unique<jobs::SymbolSurfaces>()),
+      m_back(std::make_unique<jobs::SymbolSurfaces>())
 {
     // One drawing at a time: the other core stays with the window.
     m_drawer.setMaxThreadCount(1);
@@ -312,7 +312,7 @@ void StudioWindow::buildShapeControls()
     barHeight = new QDoubleSpinBox;
     barHeight->setObjectName(QStringLiteral("barHeight"));
     barHeight->setDecimals(2);
-    barHeight->setRange(0, output::kMaxBarHeightMm);
+    barHeight->setRange(0, formats::kMaxBarHeightMm);
     barHeight->setSingleStep(0.5);
     barHeight->setSuffix(tr(" mm"));
     barHeight->setSpecialValueText(tr("Automatic"));
@@ -327,17 +327,17 @@ void StudioWindow::buildShapeControls()
     m_optionsForm->addRow(tr("R&otation:"), rotation);
 }
 
-output::Shape StudioWindow::shape() const
+formats::Shape StudioWindow::shape() const
 {
-    output::Shape s;
+    formats::Shape s;
     s.rotation = rotation->currentData().toInt();
     // The overall width is the Export dialog's alone.
     s.widthMm = ExportDialog::remembered().shape.widthMm;
-    const output::BarHeight bars =
-        m_kind ? output::barHeightOf(*m_kind, {.byLibrary = true}) : output::BarHeight::Bars;
-    if (m_kind && bars != output::BarHeight::None) {
+    const jobs::BarHeight bars =
+        m_kind ? jobs::barHeightOf(*m_kind, {.byLibrary = true}) : jobs::BarHeight::Bars;
+    if (m_kind && bars != jobs::BarHeight::None) {
         s.barHeightMm = barHeight->value();
-        s.perRow = bars == output::BarHeight::Rows;
+        s.perRow = bars == jobs::BarHeight::Rows;
     }
     return s;
 }
@@ -539,8 +539,8 @@ void StudioWindow::showOptions()
         m_optionsForm->setRowVisible(control, takes);
     }
     m_optionsForm->setRowVisible(showText, takesShowText(*m_kind));
-    m_optionsForm->setRowVisible(barHeight, output::barHeightOf(*m_kind, {.byLibrary = true}) !=
-                                                output::BarHeight::None);
+    m_optionsForm->setRowVisible(barHeight,
+                                 jobs::barHeightOf(*m_kind, {.byLibrary = true}) != jobs::BarHeight::None);
     // Several lines only where the symbology can hold them.
     data->setPlaceholderText(QString::fromUtf8(m_kind->data));
 }
@@ -578,8 +578,8 @@ void StudioWindow::redraw()
     QString why;
     if (!m_kind || text.isEmpty()) {
         // Nothing to draw and nothing wrong.
-    } else if (text.size() > output::kMaxDataLength) {
-        why = output::dataTooLongMessage();
+    } else if (text.size() > jobs::kMaxDataLength) {
+        why = jobs::dataTooLongMessage();
     } else if (!(m_kind->options & zint::MultiLine) && text.contains(u'\n')) {
         why = tr("%1 takes one line of data; remove the line breaks.").arg(QString::fromUtf8(m_kind->title));
     } else {
@@ -605,9 +605,9 @@ void StudioWindow::startDrawing()
     m_drawer.start([this, job, back = m_back.get()] {
         QElapsedTimer timer;
         timer.start();
-        output::SymbolResult drawn;
+        jobs::SymbolResult drawn;
         try {
-            drawn = output::drawSymbol(*back, *job.kind, job.text, job.options);
+            drawn = jobs::drawSymbol(*back, *job.kind, job.text, job.options);
         } catch (const std::bad_alloc&) {
             drawn = {nullptr, errors::refusedData(tr("There is not enough memory to draw this symbol."))};
         }
@@ -618,7 +618,7 @@ void StudioWindow::startDrawing()
     });
 }
 
-void StudioWindow::drawingDone(quint64 serial, const output::SymbolResult& drawn, qint64 ns)
+void StudioWindow::drawingDone(quint64 serial, const jobs::SymbolResult& drawn, qint64 ns)
 {
     m_running = false;
     m_lastDrawNs = ns;
@@ -641,7 +641,7 @@ void StudioWindow::finishDrawing()
     }
 }
 
-void StudioWindow::showSymbol(const output::SymbolResult& symbol, const QString& why)
+void StudioWindow::showSymbol(const jobs::SymbolResult& symbol, const QString& why)
 {
     m_symbol = symbol;
     view->setSurface(m_symbol.surface);
@@ -716,9 +716,9 @@ void StudioWindow::Edit_Copy()
 {
     finishDrawing();
     if (symbolShown()) {
-        output::ExportSettings settings = ExportDialog::remembered();
+        formats::ExportSettings settings = ExportDialog::remembered();
         settings.shape = shape();
-        output::copySymbol(*m_symbol.surface, settings);
+        desktop::copySymbol(*m_symbol.surface, settings);
     }
 }
 
@@ -726,8 +726,8 @@ QString StudioWindow::exportFileName(const QString& suffix) const
 {
     // The data's start names the file; a 2D symbol's whole text would make no name.
     QString start = data->toPlainText().section(u'\n', 0, 0).left(40);
-    QString name = QString::fromUtf8(m_kind->name) + u'_' + output::safeFileName(start);
-    while (name.toUtf8().size() + suffix.size() + 1 > output::kMaxFileNameBytes)
+    QString name = QString::fromUtf8(m_kind->name) + u'_' + formats::safeFileName(start);
+    while (name.toUtf8().size() + suffix.size() + 1 > formats::kMaxFileNameBytes)
         name.chop(1);
     return name + u'.' + suffix;
 }
@@ -737,11 +737,11 @@ void StudioWindow::File_Export()
     finishDrawing();
     if (!symbolShown())
         return;
-    output::ExportSettings settings = ExportDialog::remembered();
+    formats::ExportSettings settings = ExportDialog::remembered();
     settings.shape.barHeightMm = shape().barHeightMm;
     settings.shape.rotation = shape().rotation;
     auto* dialog = new ExportDialog(*m_symbol.surface, settings, this);
-    dialog->setBars(output::barHeightOf(*m_kind, {.byLibrary = true}));
+    dialog->setBars(jobs::barHeightOf(*m_kind, {.byLibrary = true}));
     dialog->setSymbology(*m_kind, {.byLibrary = true});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -753,7 +753,7 @@ void StudioWindow::File_Export()
     dialog->open();
 }
 
-void StudioWindow::writeExport(const output::ExportSettings& settings)
+void StudioWindow::writeExport(const formats::ExportSettings& settings)
 {
     ExportDialog::remember(settings);
     // The data may have changed under a dialog that was opened from code.
@@ -761,7 +761,7 @@ void StudioWindow::writeExport(const output::ExportSettings& settings)
     if (!shown)
         return;
     exportShownSymbol(m_platform, this, *m_symbol.surface, settings, *shown,
-                      exportFileName(output::formatSuffix(settings.format)));
+                      exportFileName(formats::formatSuffix(settings.format)));
 }
 
 void StudioWindow::File_Print()
@@ -792,7 +792,7 @@ void StudioWindow::printShown(QPrinter& printer, bool checkPage)
     printShownSymbol(m_platform, printer, *m_symbol.surface, *shown, QString(), checkPage, shape());
 }
 
-output::DragData StudioWindow::dragData()
+desktop::DragData StudioWindow::dragData()
 {
     finishDrawing();
     if (!symbolShown())
@@ -802,7 +802,7 @@ output::DragData StudioWindow::dragData()
 
 void StudioWindow::dragSymbol()
 {
-    output::DragData dragged = dragData();
+    desktop::DragData dragged = dragData();
     if (!dragged.mime) {
         message(QMessageBox::Warning, kCaption, tr("The symbol cannot be dragged: ") + dragged.error);
         return;
@@ -835,28 +835,28 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
     const zint::Options chosen = options();
     // The dialog's own picture areas: its labels stay this symbology's whatever
     // the window shows meanwhile.
-    auto surfaces = std::make_shared<output::SymbolSurfaces>();
+    auto surfaces = std::make_shared<jobs::SymbolSurfaces>();
     symbols.draw = [surfaces, kind, chosen](const QString& text) {
-        return output::drawSymbol(*surfaces, *kind, text, chosen);
+        return jobs::drawSymbol(*surfaces, *kind, text, chosen);
     };
     symbols.readBack = verify::lineCheck(*kind);
     if (symbolShown())
         symbols.currentData = data->toPlainText();
     symbols.labelFont = surfaces->picSymbol().Font().family();
     symbols.symbology = labelSymbologyText(*kind, chosen);
-    symbols.bars = output::barHeightOf(*kind, {.byLibrary = true});
+    symbols.bars = jobs::barHeightOf(*kind, {.byLibrary = true});
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-output::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& request,
-                                                  const BatchKeepGoing& keepGoing)
+jobs::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& request,
+                                                const BatchKeepGoing& keepGoing)
 {
     if (!m_kind)
         return {};
-    output::BatchSettings settings;
+    jobs::BatchSettings settings;
     settings.kind = m_kind;
     settings.library = {.options = options(), .byLibrary = true};
     // Read back as written where a decoder reads the symbology; written unread where none does.

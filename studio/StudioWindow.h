@@ -97,7 +97,7 @@ class StudioWindow : public QMainWindow {
     // a QComboBox of its choices, or a QLineEdit. nullptr for no such option.
     QWidget* optionControl(QStringView key) const;
     // The bar height and rotation chosen, for the symbology's kind of bars.
-    output::Shape shape() const;
+    formats::Shape shape() const;
     // The surface holding the symbol on view, or null while none is (no data,
     // or data the symbology refuses: the message says why).
     const draw::Surface* shownSurface() const { return m_symbol.surface; }
@@ -122,10 +122,10 @@ class StudioWindow : public QMainWindow {
     PrintLabelsDialog* File_PrintLabels();
     // The batch of a filled Batch Export dialog, in the chosen symbology and
     // options, then its summary; `keepGoing` sees every line.
-    output::BatchSummary runBatchExport(const BatchExportRequest& request, const BatchKeepGoing& keepGoing);
+    jobs::BatchSummary runBatchExport(const BatchExportRequest& request, const BatchKeepGoing& keepGoing);
     void Edit_Copy();
     // What dragging the symbol out offers, from the last export's settings.
-    output::DragData dragData();
+    desktop::DragData dragData();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,12 +148,12 @@ class StudioWindow : public QMainWindow {
     void showOptions();
     void redraw();
     void startDrawing();
-    void drawingDone(quint64 serial, const output::SymbolResult& drawn, qint64 ns);
-    void showSymbol(const output::SymbolResult& symbol, const QString& why);
+    void drawingDone(quint64 serial, const jobs::SymbolResult& drawn, qint64 ns);
+    void showSymbol(const jobs::SymbolResult& symbol, const QString& why);
     void updateActions();
     void checkScan();
     std::optional<verify::Request> shownSymbol() const;
-    void writeExport(const output::ExportSettings& settings);
+    void writeExport(const formats::ExportSettings& settings);
     void printShown(QPrinter& printer, bool checkPage);
     QString exportFileName(const QString& suffix) const;
     void dragSymbol();
@@ -166,9 +166,9 @@ class StudioWindow : public QMainWindow {
     Platform& m_platform;
     const zint::Kind* m_kind = nullptr;
     // What is on view, and what the worker draws on: swapped when a drawing is shown.
-    std::unique_ptr<output::SymbolSurfaces> m_front;
-    std::unique_ptr<output::SymbolSurfaces> m_back;
-    output::SymbolResult m_symbol; // on m_front
+    std::unique_ptr<jobs::SymbolSurfaces> m_front;
+    std::unique_ptr<jobs::SymbolSurfaces> m_back;
+    jobs::SymbolResult m_symbol; // on m_front
     struct Job {
         quint64 serial;
         const zint::Kind* kind;

@@ -815,7 +815,7 @@ void TestStudio::printAndCopyServeTheSymbol()
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(QString::fromStdString(testing::decode(copied, ZXing::BarcodeFormat::Aztec, 4)),
              QStringLiteral("PRINTED2"));
-    const output::DragData dragged = s->dragData();
+    const desktop::DragData dragged = s->dragData();
     QVERIFY2(dragged.mime, qPrintable(dragged.error));
     QVERIFY(dragged.mime->hasUrls());
 }
@@ -832,7 +832,7 @@ void TestStudio::batchExportDrawsTheChosenSymbology()
     dialog.folder->setText(out.path());
     const std::optional<BatchExportRequest> request = dialog.request();
     QVERIFY(request);
-    const output::BatchSummary summary = s->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = s->runBatchExport(*request, {});
     QCOMPARE(summary.written, 2);
     QCOMPARE(summary.unread, 0);
     const QStringList lines = {QStringLiteral("ALPHA 1"), QStringLiteral("BETA 2")};

@@ -46,7 +46,7 @@ const zint::Kind& kindRow(const char* name)
 
 draw::Surface makePicture1()
 {
-    return output::makeSurface(output::SurfaceId::Picture1);
+    return jobs::makeSurface(jobs::SurfaceId::Picture1);
 }
 
 // The picture as the window draws it for Code 128.
@@ -91,14 +91,14 @@ LibraryPicture libraryPicture(const QString& kindName, const QString& data, int 
     const zint::Kind* kind = zint::kindNamed(kindName);
     if (!kind)
         qFatal("no kind %s", qPrintable(kindName));
-    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::picSymbol);
     const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, data, {});
     if (!drawn)
         qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error().text));
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
-    return {output::render(surface, settings).image, drawn->reading, kind};
+    return {formats::render(surface, settings).image, drawn->reading, kind};
 }
 
 bool waitIdle(BarcodeGenerator* w)
@@ -227,7 +227,7 @@ void TestVerify::linearSymbols()
 
 void TestVerify::eanSymbol()
 {
-    draw::Surface picEan(output::makeSurface(output::SurfaceId::picEan));
+    draw::Surface picEan(jobs::makeSurface(jobs::SurfaceId::picEan));
     picEan.setFillSolid(true);
     ean::DrawEan(picEan, QStringLiteral("1234567890128"));
     const verify::Verdict verdict =
@@ -464,7 +464,7 @@ void TestVerify::turnedReadQuickly()
     QFETCH(int, rotation);
     QFETCH(bool, otherData);
     QFETCH(int, pixels);
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
     settings.shape.rotation = rotation;
@@ -474,7 +474,7 @@ void TestVerify::turnedReadQuickly()
     const bool linear = kind.isEmpty() || kind == u"code128b" || kind == u"code39" || kind == u"itf";
     settings.shape.barHeightMm = linear ? 10 : 0;
     draw::Surface surface =
-        output::makeSurface(kind.isEmpty() ? output::SurfaceId::Picture1 : output::SurfaceId::picSymbol);
+        jobs::makeSurface(kind.isEmpty() ? jobs::SurfaceId::Picture1 : jobs::SurfaceId::picSymbol);
     QString data = kind == u"ean13" ? QStringLiteral("501234567890")
                    : kind == u"itf" ? QStringLiteral("12345678")
                    // Data whose QR Code, turned, once stopped the program.
@@ -491,7 +491,7 @@ void TestVerify::turnedReadQuickly()
         data = drawn->reading;
         library = found;
     }
-    const output::Rendered rendered = output::render(surface, settings);
+    const formats::Rendered rendered = formats::render(surface, settings);
     QVERIFY2(rendered.ok(), qPrintable(rendered.error));
     const QImage& image = rendered.image;
     if (linear)

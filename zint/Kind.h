@@ -37,7 +37,7 @@ struct Kind {
     // is Code 39 read in its full-ASCII mode.
     const char* decoder;
     // The main window's encoder of it, which draws it wherever the window's
-    // symbology is asked for, unless output::LibraryChoice asks for libzint's
+    // symbology is asked for, unless jobs::LibraryChoice asks for libzint's
     // drawing (an add-on, the standard's proportions, the All Symbologies
     // window, EAN-8 by its name on the command line).
     Own own = Own::None;
