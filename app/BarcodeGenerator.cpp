@@ -34,7 +34,7 @@
 #include <QTemporaryDir>
 
 using draw::twipsRect;
-using output::tahoma;
+using jobs::tahoma;
 
 const QString BarcodeGenerator::kCaption = QStringLiteral("Tessaline Barcode Generator  - Freeware -");
 
@@ -79,7 +79,7 @@ QRadioButton* optionButton(QWidget* parent, const char* name, const QString& tex
 BarcodeGenerator::BarcodeGenerator(std::unique_ptr<Platform> platform, QWidget* parent)
     : QMainWindow(parent), m_platform(platform ? std::move(platform) : std::make_unique<QtPlatform>(this))
 {
-    output::ensureTahoma();
+    jobs::ensureTahoma();
     setObjectName(QStringLiteral("BarcodeGenerator"));
     setWindowTitle(kCaption);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
@@ -223,12 +223,12 @@ void BarcodeGenerator::buildInput(QWidget* w)
 
 void BarcodeGenerator::buildPictures(QWidget* w)
 {
-    using output::SurfaceId;
-    m_picture1 = new draw::Surface(output::makeSurface(SurfaceId::Picture1, this));
-    m_picEan = new draw::Surface(output::makeSurface(SurfaceId::picEan, this));
+    using jobs::SurfaceId;
+    m_picture1 = new draw::Surface(jobs::makeSurface(SurfaceId::Picture1, this));
+    m_picEan = new draw::Surface(jobs::makeSurface(SurfaceId::picEan, this));
     m_picEan->setFillSolid(true);
-    m_picUPC = new draw::Surface(output::makeSurface(SurfaceId::picUPC, this));
-    m_picUPCy = new draw::Surface(output::makeSurface(SurfaceId::picUPCy, this));
+    m_picUPC = new draw::Surface(jobs::makeSurface(SurfaceId::picUPC, this));
+    m_picUPCy = new draw::Surface(jobs::makeSurface(SurfaceId::picUPCy, this));
     m_picUPCy->setVisible(false);
     m_boxes = {new draw::PictureBox(*m_picture1, w), new draw::PictureBox(*m_picEan, w),
                new draw::PictureBox(*m_picUPC, w), new draw::PictureBox(*m_picUPCy, w)};
@@ -380,7 +380,7 @@ bool BarcodeGenerator::eventFilter(QObject* watched, QEvent* event)
 
 void BarcodeGenerator::Form_Load()
 {
-    const QStringList fonts = output::screenFonts();
+    const QStringList fonts = jobs::screenFonts();
     List1->addItems(fonts);
     picUPC().setVisible(false);
     picEan().setVisible(false);

@@ -37,11 +37,11 @@ class PictureBox;
 namespace verify {
 struct Request;
 }
-namespace output {
+namespace jobs {
 struct BatchProgress;
 struct BatchSummary;
 class SymbolSurfaces;
-} // namespace output
+} // namespace jobs
 struct BatchExportRequest;
 class LinkLabel;
 class PrintLabelsDialog;
@@ -122,15 +122,15 @@ class BarcodeGenerator : public QMainWindow {
     draw::Surface& picEan() const { return *m_picEan; }
     draw::Surface& picUPC() const { return *m_picUPC; }
     draw::Surface& picUPCy() const { return *m_picUPCy; }
-    draw::Surface& surface(output::SurfaceId id) const;
+    draw::Surface& surface(jobs::SurfaceId id) const;
     draw::PictureBox* pictureBox(const draw::Surface& surface) const;
     // The symbology of the checked button.
-    const zintsym::Kind& selectedSymbology() const;
+    const zint::Kind& selectedSymbology() const;
     // Whether the selected picture shows a symbol: not while the input is empty,
     // the picture holds a message, or a hint stands in for an EAN or UPC-A picture.
     bool symbolShown() const;
     // What dragging the shown symbol out offers, from the last export's settings.
-    output::DragData dragData();
+    desktop::DragData dragData();
 
     int LinearSymbology = 0;
     qint16 EanViewMode = 0;
@@ -186,8 +186,8 @@ class BarcodeGenerator : public QMainWindow {
     // Batch Export...: the dialog, then the batch with a progress dialog and a summary.
     void BatchExport();
     // The batch itself, summary message included; `keepGoing` sees every line.
-    output::BatchSummary runBatchExport(const BatchExportRequest& request,
-                                        const std::function<bool(const output::BatchProgress&)>& keepGoing);
+    jobs::BatchSummary runBatchExport(const BatchExportRequest& request,
+                                      const std::function<bool(const jobs::BatchProgress&)>& keepGoing);
 
     // Opens the All Symbologies window over this one. It is handed in by what
     // builds the program's windows, so that this window knows nothing of the
@@ -216,10 +216,10 @@ class BarcodeGenerator : public QMainWindow {
     void wireControls();
     void buildFileMenu();
     void updateSymbolActions();
-    void writeExport(const output::ExportSettings& settings, bool standardProportions = false);
+    void writeExport(const formats::ExportSettings& settings, bool standardProportions = false);
     // The shown EAN-13, JAN-13, ISBN or UPC-A in the standard proportions, drawn
     // on these surfaces; nullptr for any other symbol.
-    const draw::Surface* standardSymbol(output::SymbolSurfaces& surfaces) const;
+    const draw::Surface* standardSymbol(jobs::SymbolSurfaces& surfaces) const;
     // Prints the shown symbol; says why when it cannot, and checks the page unless previewing.
     void printShown(QPrinter& printer, bool checkPage);
     // "TSL_<data>" as File Save names its files, with this suffix.

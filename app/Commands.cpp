@@ -20,20 +20,20 @@
 
 #include <algorithm>
 
-draw::Surface& BarcodeGenerator::surface(output::SurfaceId id) const
+draw::Surface& BarcodeGenerator::surface(jobs::SurfaceId id) const
 {
     switch (id) {
-    case output::SurfaceId::picEan: return picEan();
-    case output::SurfaceId::picUPC: return picUPC();
-    case output::SurfaceId::picUPCy: return picUPCy();
-    case output::SurfaceId::Picture1: break;
+    case jobs::SurfaceId::picEan: return picEan();
+    case jobs::SurfaceId::picUPC: return picUPC();
+    case jobs::SurfaceId::picUPCy: return picUPCy();
+    case jobs::SurfaceId::Picture1: break;
     }
     return Picture1();
 }
 
-const zintsym::Kind& BarcodeGenerator::selectedSymbology() const
+const zint::Kind& BarcodeGenerator::selectedSymbology() const
 {
-    using zintsym::Own;
+    using zint::Own;
     const std::pair<QRadioButton*, Own> buttons[] = {
         {Option1[0], Own::Code39},  {Option1[1], Own::Interleaved2of5},
         {Option1[2], Own::Code128}, {Option1[3], Own::Codabar},
@@ -43,8 +43,8 @@ const zintsym::Kind& BarcodeGenerator::selectedSymbology() const
     };
     for (const auto& [button, own] : buttons)
         if (button->isChecked())
-            return output::kindOf(own);
-    return output::kindOf(Own::Code39);
+            return jobs::kindOf(own);
+    return jobs::kindOf(Own::Code39);
 }
 
 draw::Surface& BarcodeGenerator::selectedSurface() const
@@ -53,7 +53,7 @@ draw::Surface& BarcodeGenerator::selectedSurface() const
     // Picture1 while it is selected.
     if (Option4->isChecked())
         return Picture1();
-    return surface(output::surfaceFor(selectedSymbology()));
+    return surface(jobs::surfaceFor(selectedSymbology()));
 }
 
 std::optional<QString> BarcodeGenerator::pendingHint() const
@@ -84,7 +84,7 @@ void BarcodeGenerator::Command1_Click()
         Text1->setFocus();
         return;
     }
-    output::copySurface(selectedSurface());
+    desktop::copySurface(selectedSurface());
     Text1->setFocus();
 }
 
@@ -126,25 +126,25 @@ void BarcodeGenerator::Command4_Click()
         return;
     }
     const QString input = Text1->text();
-    const QString fileName = QStringLiteral("TSL_") + output::safeFileName(input) + QStringLiteral(".bmp");
+    const QString fileName = QStringLiteral("TSL_") + formats::safeFileName(input) + QStringLiteral(".bmp");
     // Asking first would only lead to a failure the user can do nothing about.
-    if (const qsizetype bytes = fileName.toUtf8().size(); bytes > output::kMaxFileNameBytes) {
+    if (const qsizetype bytes = fileName.toUtf8().size(); bytes > formats::kMaxFileNameBytes) {
         message(
             QMessageBox::Warning, title,
             QStringLiteral("The barcode image can't be saved: a file name made from this input would be %1 "
                            "bytes long, and the file system allows %2.")
                 .arg(bytes)
-                .arg(output::kMaxFileNameBytes));
+                .arg(formats::kMaxFileNameBytes));
         return;
     }
     const QString path = QDir(folder).filePath(fileName);
     const QString question = QStringLiteral("Do you want to save the barcode image of ") +
-                             fitted(*this, output::withoutDirectionControls(input)) + QStringLiteral(" as ") +
-                             fitted(*this, QDir::toNativeSeparators(path));
+                             fitted(*this, formats::withoutDirectionControls(input)) +
+                             QStringLiteral(" as ") + fitted(*this, QDir::toNativeSeparators(path));
     if (message(QMessageBox::NoIcon, title, question, QMessageBox::Ok | QMessageBox::Cancel) !=
         QMessageBox::Ok)
         return;
-    const output::SaveResult result = output::saveBitmap(selectedSurface().Image(), path);
+    const formats::SaveResult result = formats::saveBitmap(selectedSurface().Image(), path);
     if (!result.saved)
         message(QMessageBox::Warning, title,
                 QStringLiteral("The barcode image was not saved as %1: %2")

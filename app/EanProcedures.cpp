@@ -17,7 +17,7 @@ namespace {
 // EAN-<code>.bmp in the given folder, the code made safe as a file name.
 QString eanFilePath(const QString& folder, const QString& code)
 {
-    return QDir(folder).filePath(QStringLiteral("EAN-") + output::safeFileName(code) +
+    return QDir(folder).filePath(QStringLiteral("EAN-") + formats::safeFileName(code) +
                                  QStringLiteral(".bmp"));
 }
 
@@ -56,7 +56,7 @@ void BarcodeGenerator::EanFileCommand(qint16 index)
             return;
         }
         const QString path = eanFilePath(m_platform->programFolder(), EanText->text());
-        const output::SaveResult result = output::saveBitmap(picEan().Image(), path);
+        const formats::SaveResult result = formats::saveBitmap(picEan().Image(), path);
         if (result.saved)
             message(QMessageBox::NoIcon, kCaption,
                     QStringLiteral("Ean saved as: \"%1\"").arg(QDir::toNativeSeparators(path)));
@@ -85,7 +85,7 @@ void BarcodeGenerator::PrintEan()
     printer->setFullPage(false);
     ean::PrintOutcome outcome;
     // Printed to a PDF file, the page is put in place whole or not at all.
-    const QString failed = output::printPages(*printer, [&](QPagedPaintDevice& page) {
+    const QString failed = desktop::printPages(*printer, [&](QPagedPaintDevice& page) {
         outcome = ean::printEan(page, code, image);
         return outcome.error;
     });

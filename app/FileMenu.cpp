@@ -104,7 +104,7 @@ void BarcodeGenerator::updateSymbolActions()
 
 QString BarcodeGenerator::exportFileName(const QString& suffix) const
 {
-    return QStringLiteral("TSL_") + output::safeFileName(Text1->text()) + u'.' + suffix;
+    return QStringLiteral("TSL_") + formats::safeFileName(Text1->text()) + u'.' + suffix;
 }
 
 void BarcodeGenerator::File_Export()
@@ -115,7 +115,7 @@ void BarcodeGenerator::File_Export()
     auto* dialog = new ExportDialog(selectedSurface(), ExportDialog::remembered(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setSymbology(selectedSymbology(), {});
-    if (auto standard = std::make_unique<output::SymbolSurfaces>();
+    if (auto standard = std::make_unique<jobs::SymbolSurfaces>();
         const draw::Surface* drawn = standardSymbol(*standard))
         dialog->offerStandardProportions(std::move(standard), *drawn);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -126,16 +126,16 @@ void BarcodeGenerator::File_Export()
     dialog->open();
 }
 
-const draw::Surface* BarcodeGenerator::standardSymbol(output::SymbolSurfaces& surfaces) const
+const draw::Surface* BarcodeGenerator::standardSymbol(jobs::SymbolSurfaces& surfaces) const
 {
-    if (!output::isEanFamily(selectedSymbology()) || !symbolShown())
+    if (!jobs::isEanFamily(selectedSymbology()) || !symbolShown())
         return nullptr;
-    const output::SymbolResult drawn = output::drawChosen(surfaces, selectedSymbology(), options(),
-                                                          {.standardProportions = true}, Text1->text());
+    const jobs::SymbolResult drawn = jobs::drawChosen(surfaces, selectedSymbology(), options(),
+                                                      {.standardProportions = true}, Text1->text());
     return drawn.surface;
 }
 
-void BarcodeGenerator::writeExport(const output::ExportSettings& settings, bool standardProportions)
+void BarcodeGenerator::writeExport(const formats::ExportSettings& settings, bool standardProportions)
 {
     ExportDialog::remember(settings);
     // The input may have changed under a dialog that was opened from code.
@@ -143,13 +143,13 @@ void BarcodeGenerator::writeExport(const output::ExportSettings& settings, bool 
     if (!shown)
         return;
     // Drawn again from the input as it is now, as the window's own picture is.
-    output::SymbolSurfaces standard;
+    jobs::SymbolSurfaces standard;
     const draw::Surface* standardSurface = standardProportions ? standardSymbol(standard) : nullptr;
     if (standardProportions && !standardSurface)
         return;
     const draw::Surface& surface = standardSurface ? *standardSurface : selectedSurface();
     exportShownSymbol(*m_platform, this, surface, settings, *shown,
-                      exportFileName(output::formatSuffix(settings.format)));
+                      exportFileName(formats::formatSuffix(settings.format)));
 }
 
 void BarcodeGenerator::File_Print()
@@ -182,16 +182,16 @@ void BarcodeGenerator::printShown(QPrinter& printer, bool checkPage)
 LabelSymbols BarcodeGenerator::labelSymbols() const
 {
     LabelSymbols symbols;
-    const zintsym::Kind& kind = selectedSymbology();
+    const zint::Kind& kind = selectedSymbology();
     const linear::Options asked = options();
     const QString font = m_picture1->Font().family();
     // The dialog's own picture areas, made as the window's: its labels are the
     // window's symbols, whatever the window shows meanwhile.
-    auto surfaces = std::make_shared<output::SymbolSurfaces>(font);
+    auto surfaces = std::make_shared<jobs::SymbolSurfaces>(font);
     symbols.draw = [surfaces, own = kind.own, asked](const QString& data) {
-        return output::drawSymbol(*surfaces, own, data, asked);
+        return jobs::drawSymbol(*surfaces, own, data, asked);
     };
-    symbols.readBack = verify::lineCheck(kind, output::settleOptions(kind.own, asked).options.optimize != 0);
+    symbols.readBack = verify::lineCheck(kind, jobs::settleOptions(kind.own, asked).options.optimize != 0);
     if (symbolShown())
         symbols.currentData = Text1->text();
     symbols.labelFont = font;
@@ -207,10 +207,10 @@ PrintLabelsDialog* BarcodeGenerator::File_PrintLabels()
     return dialog;
 }
 
-output::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& request,
-                                                      const BatchKeepGoing& keepGoing)
+jobs::BatchSummary BarcodeGenerator::runBatchExport(const BatchExportRequest& request,
+                                                    const BatchKeepGoing& keepGoing)
 {
-    output::BatchSettings settings;
+    jobs::BatchSettings settings;
     settings.kind = &selectedSymbology();
     settings.options = options();
     settings.labelFont = m_picture1->Font().family();
@@ -228,19 +228,19 @@ void BarcodeGenerator::BatchExport()
                           });
 }
 
-output::DragData BarcodeGenerator::dragData()
+desktop::DragData BarcodeGenerator::dragData()
 {
     if (!symbolShown())
         return {nullptr, QStringLiteral("There is no symbol to drag.")};
     QString name = exportFileName(QStringLiteral("png"));
-    if (name.toUtf8().size() > output::kMaxFileNameBytes)
+    if (name.toUtf8().size() > formats::kMaxFileNameBytes)
         name = QStringLiteral("TSL_barcode.png");
     return dragShownSymbol(m_dragFolder, selectedSurface(), name);
 }
 
 void BarcodeGenerator::dragSymbol()
 {
-    output::DragData data = dragData();
+    desktop::DragData data = dragData();
     if (!data.mime) {
         message(QMessageBox::Warning, kCaption,
                 QStringLiteral("The symbol cannot be dragged: ") + data.error);

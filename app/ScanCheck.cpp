@@ -35,11 +35,11 @@ std::optional<verify::Request> BarcodeGenerator::shownSymbol() const
     verify::Request request;
     request.context.optimize = Check1[0]->isChecked();
     if (&surface == &picUPC()) {
-        request.kind = &output::kindOf(zintsym::Own::UpcA);
+        request.kind = &jobs::kindOf(zint::Own::UpcA);
         request.context.expected = withUPCCheckDigit(input);
     } else if (&surface == &picEan()) {
         const QString code = EanText->text();
-        request.kind = &output::kindOf(code.size() == 8 ? zintsym::Own::Ean8 : zintsym::Own::Ean13);
+        request.kind = &jobs::kindOf(code.size() == 8 ? zint::Own::Ean8 : zint::Own::Ean13);
         request.context.expected = code;
     } else {
         const bool addCheck = Check1[2]->isChecked();
@@ -47,19 +47,19 @@ std::optional<verify::Request> BarcodeGenerator::shownSymbol() const
         switch (LinearSymbology) {
         case 0:
             symbol = linear::encodeCode39(input, addCheck);
-            request.kind = &output::kindOf(zintsym::Own::Code39);
+            request.kind = &jobs::kindOf(zint::Own::Code39);
             break;
         case 1:
             symbol = linear::encodeInterleaved2of5(input, addCheck);
-            request.kind = &output::kindOf(zintsym::Own::Interleaved2of5);
+            request.kind = &jobs::kindOf(zint::Own::Interleaved2of5);
             break;
         case 2:
             symbol = linear::encodeCode128(input);
-            request.kind = &output::kindOf(zintsym::Own::Code128);
+            request.kind = &jobs::kindOf(zint::Own::Code128);
             break;
         case 3:
             symbol = linear::encodeCodabar(input);
-            request.kind = &output::kindOf(zintsym::Own::Codabar);
+            request.kind = &jobs::kindOf(zint::Own::Codabar);
             break;
         default: return std::nullopt;
         }

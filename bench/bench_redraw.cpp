@@ -93,17 +93,16 @@ std::vector<QString> libraryVariants(int length)
 
 void oursLibrary(benchmark::State& state, const LibraryData& d)
 {
-    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
-    output::ExportSettings settings;
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::picSymbol);
+    const zint::Kind* kind = zint::kindNamed(QString::fromLatin1(d.kind));
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 200; // two pixels a module
     const std::vector<QString> inputs = libraryVariants(d.length);
     size_t i = 0;
     for (auto _ : state) {
-        const errors::Result<zintsym::Drawn> drawn =
-            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
-        const output::Rendered picture = output::render(surface, settings);
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const formats::Rendered picture = formats::render(surface, settings);
         if (!drawn.ok() || !picture.ok())
             state.SkipWithError("not drawn");
         benchmark::DoNotOptimize(picture.image.constBits());
@@ -136,13 +135,12 @@ void zintLibrary(benchmark::State& state, const LibraryData& d)
 // window's thread does it before the picture box paints.
 void typingIntoLargeQr(benchmark::State& state)
 {
-    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(u"qr");
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::picSymbol);
+    const zint::Kind* kind = zint::kindNamed(u"qr");
     const std::vector<QString> inputs = libraryVariants(1000);
     size_t i = 0;
     for (auto _ : state) {
-        const errors::Result<zintsym::Drawn> drawn =
-            zintsym::draw(surface, *kind, inputs[i++ % inputs.size()], {});
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, inputs[i++ % inputs.size()], {});
         if (!drawn.ok())
             state.SkipWithError("not drawn");
         benchmark::DoNotOptimize(surface.pixels().constBits());
@@ -161,11 +159,11 @@ std::vector<QString> variants(const Data& d)
 
 void ours(benchmark::State& state, const Data& d)
 {
-    using output::SurfaceId;
-    draw::Surface picture = output::makeSurface(SurfaceId::Picture1);
-    draw::Surface picEan = output::makeSurface(SurfaceId::picEan);
-    draw::Surface picUPC = output::makeSurface(SurfaceId::picUPC);
-    draw::Surface picUPCy = output::makeSurface(SurfaceId::picUPCy);
+    using jobs::SurfaceId;
+    draw::Surface picture = jobs::makeSurface(SurfaceId::Picture1);
+    draw::Surface picEan = jobs::makeSurface(SurfaceId::picEan);
+    draw::Surface picUPC = jobs::makeSurface(SurfaceId::picUPC);
+    draw::Surface picUPCy = jobs::makeSurface(SurfaceId::picUPCy);
     modUPC::UpcForm form{.picUPC = picUPC, .picUPCy = picUPCy};
     const linear::Options o{1, 1, 1};
     const std::string name = d.name;
@@ -195,7 +193,7 @@ void ours(benchmark::State& state, const Data& d)
     }
 }
 
-void zint(benchmark::State& state, const Data& d, float scale)
+void libzint(benchmark::State& state, const Data& d, float scale)
 {
     std::vector<std::string> inputs;
     for (const QString& v : variants(d))
@@ -219,7 +217,7 @@ void zint(benchmark::State& state, const Data& d, float scale)
 // it: what a paste costs on every later keystroke.
 void longInput(benchmark::State& state, QChar character)
 {
-    draw::Surface picture = output::makeSurface(output::SurfaceId::Picture1);
+    draw::Surface picture = jobs::makeSurface(jobs::SurfaceId::Picture1);
     const std::array<QString, 2> inputs = {QString(32767, character),
                                            QString(32766, character) + QLatin1Char('9')};
     const linear::Options o{1, 1, 1};
@@ -249,12 +247,12 @@ void text1Change(benchmark::State& state)
 // once typing pauses.
 void scanCheck(benchmark::State& state)
 {
-    draw::Surface picture(output::makeSurface(output::SurfaceId::Picture1));
+    draw::Surface picture(jobs::makeSurface(jobs::SurfaceId::Picture1));
     linear::DrawCode128(picture, kData[0].text, {1, 1, 1});
     const QImage image = picture.Image();
     const verify::Context context{.expected = kData[0].text};
     for (auto _ : state) {
-        const verify::Verdict verdict = verify::check(output::kindOf(zintsym::Own::Code128), image, context);
+        const verify::Verdict verdict = verify::check(jobs::kindOf(zint::Own::Code128), image, context);
         if (!verdict.reads())
             state.SkipWithError("the picture does not read");
         benchmark::DoNotOptimize(verdict);
@@ -286,23 +284,23 @@ const ReadBackData kReadBackData[] = {
 };
 
 struct ReadBackPicture {
-    QImage picture; // as output::render makes it: a palette of inks
+    QImage picture; // as formats::render makes it: a palette of inks
     QImage grey;
     QString reading;
-    const zintsym::Kind* kind;
+    const zint::Kind* kind;
 };
 
 ReadBackPicture readBackPicture(const ReadBackData& d)
 {
-    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(d.kind));
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::picSymbol);
+    const zint::Kind* kind = zint::kindNamed(QString::fromLatin1(d.kind));
     const QString data = QLatin1String(d.kind) == QLatin1String("ean13") ? QStringLiteral("501234567890")
                                                                          : libraryText(d.length);
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
-    output::ExportSettings settings;
+    const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, data, {});
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * d.pixels;
-    const QImage picture = output::render(surface, settings).image;
+    const QImage picture = formats::render(surface, settings).image;
     return {picture, picture.convertToFormat(QImage::Format_Grayscale8), drawn.ok() ? drawn->reading : QString(), kind};
 }
 
@@ -431,8 +429,8 @@ int main(int argc, char** argv)
     for (const Data& d : kData) {
         for (const auto& [name, run] : std::initializer_list<std::pair<std::string, std::function<void(benchmark::State&)>>>{
                  {"ours/", [&d](benchmark::State& state) { ours(state, d); }},
-                 {"libzint_bars/", [&d](benchmark::State& state) { zint(state, d, 0.5f); }},
-                 {"libzint_text/", [&d](benchmark::State& state) { zint(state, d, 1.0f); }}})
+                 {"libzint_bars/", [&d](benchmark::State& state) { libzint(state, d, 0.5f); }},
+                 {"libzint_text/", [&d](benchmark::State& state) { libzint(state, d, 1.0f); }}})
             benchmark::RegisterBenchmark((name + d.name).c_str(), run)
                 ->Unit(benchmark::kMicrosecond)
                 ->MinTime(0.1)

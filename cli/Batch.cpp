@@ -79,23 +79,23 @@ bool openInput(QFile& input, const QString& source)
     return opened;
 }
 
-output::BatchSettings batchSettings(const Settings& s, const output::ReadBack& readBack)
+jobs::BatchSettings batchSettings(const Settings& s, const jobs::ReadBack& readBack)
 {
-    output::BatchSettings settings{.kind = s.kind,
-                                   .options = s.asked,
-                                   .library = s.library,
-                                   .labelFont = s.font,
-                                   .file = s.file,
-                                   .pattern = s.target,
-                                   .replace = s.replace,
-                                   .jobs = s.jobs};
+    jobs::BatchSettings settings{.kind = s.kind,
+                                 .options = s.asked,
+                                 .library = s.library,
+                                 .labelFont = s.font,
+                                 .file = s.file,
+                                 .pattern = s.target,
+                                 .replace = s.replace,
+                                 .jobs = s.jobs};
     settings.check = readBack;
     settings.refuseUnread = s.verify;
     return settings;
 }
 
 // A line not written, or written with a warning that it may not scan.
-void reportLine(QTextStream& err, const output::LineOutcome& outcome)
+void reportLine(QTextStream& err, const jobs::LineOutcome& outcome)
 {
     if (outcome.written)
         err << QStringLiteral("line %1: warning: %2: %3")
@@ -108,7 +108,7 @@ void reportLine(QTextStream& err, const output::LineOutcome& outcome)
 
 // The end of a batch that did not run its course: stopped by a signal, with
 // the shell's status for it, or an input that could not be read to its end.
-std::optional<int> batchCutShort(const output::BatchSummary& summary, const BatchSignals& interrupts,
+std::optional<int> batchCutShort(const jobs::BatchSummary& summary, const BatchSignals& interrupts,
                                  const QString& source)
 {
     if (summary.cancelled && interrupts.caught() != 0) {
@@ -125,7 +125,7 @@ std::optional<int> batchCutShort(const output::BatchSummary& summary, const Batc
 }
 
 // The end of a batch that read all its lines.
-int reportSummary(QTextStream& err, const output::BatchSummary& summary)
+int reportSummary(QTextStream& err, const jobs::BatchSummary& summary)
 {
     // Said once for the batch: every line's file has the same bars.
     if (summary.shortBars > 0)
@@ -149,24 +149,24 @@ int reportSummary(QTextStream& err, const output::BatchSummary& summary)
 
 } // namespace
 
-int runBatch(const Settings& s, const output::ReadBack& readBack)
+int runBatch(const Settings& s, const jobs::ReadBack& readBack)
 {
     QFile input;
     if (!openInput(input, s.batchSource))
         return exitStatus(errors::Error::Kind::Io);
-    const qint64 total = output::countLines(input);
+    const qint64 total = jobs::countLines(input);
 
     QTextStream err(stderr);
     TerminalProgress progress(err, !s.quiet && ::isatty(STDERR_FILENO));
     const BatchSignals interrupts;
-    output::BatchRunner runner(batchSettings(s, readBack));
-    const output::BatchSummary summary = runner.run(
+    jobs::BatchRunner runner(batchSettings(s, readBack));
+    const jobs::BatchSummary summary = runner.run(
         input, total,
-        [&](const output::LineOutcome& outcome) {
+        [&](const jobs::LineOutcome& outcome) {
             progress.clear();
             reportLine(err, outcome);
         },
-        [&](const output::BatchProgress& p) { progress.update(p); }, interrupts.stop());
+        [&](const jobs::BatchProgress& p) { progress.update(p); }, interrupts.stop());
     progress.finish();
     if (const std::optional<int> status = batchCutShort(summary, interrupts, s.batchSource))
         return *status;

@@ -107,19 +107,19 @@ int refuse(const errors::Error& refusal)
 
 // Every picture is read back as it is written: a warning by default, a
 // refused file with --verify.
-output::ReadBack readBackFor(const Settings& s)
+jobs::ReadBack readBackFor(const Settings& s)
 {
     if (!s.readBack)
-        return output::ReadBack();
+        return jobs::ReadBack();
     // The library's drawing is read by the library kind's decoder, an add-on with it.
-    if (const zintsym::Kind* kind = output::drawingKind(*s.kind, s.library)) {
+    if (const zint::Kind* kind = jobs::drawingKind(*s.kind, s.library)) {
         // --verify writes only what was read back: with nothing to read it,
         // every symbol is refused, each where its file would have been written.
         if (s.verify && !kind->decoder)
             return [why = verifyRefusal(s)](const QImage&, const QString&) { return why; };
         return verify::lineCheck(*kind);
     }
-    return verify::lineCheck(*s.kind, output::settleOptions(s.kind->own, s.asked).options.optimize != 0);
+    return verify::lineCheck(*s.kind, jobs::settleOptions(s.kind->own, s.asked).options.optimize != 0);
 }
 
 // Without --verify a symbology no decoder reads is written unread: said once,
@@ -197,7 +197,7 @@ int act(const ClosedStreams& closed, int argc, char** argv)
     // Data that is not UTF-8 would be encoded as other text than was given.
     if (settings.data.contains(QChar(QChar::ReplacementCharacter)))
         if (const std::optional<QByteArray> bytes = dataBytes(argc, argv, settings.data)) {
-            if (const output::Utf8Text text = output::strictUtf8(*bytes); !text.ok()) {
+            if (const jobs::Utf8Text text = jobs::strictUtf8(*bytes); !text.ok()) {
                 printError(text.error);
                 return exitStatus(errors::Error::Kind::RefusedData);
             }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace output {
+namespace jobs {
 struct BatchProgress;
 }
 
@@ -31,6 +31,6 @@ QString printable(const QString& text);
 
 // "done/total lines, rate, time left" for a terminal; without a total, the
 // lines done and the rate.
-QString progressLine(const output::BatchProgress& progress);
+QString progressLine(const jobs::BatchProgress& progress);
 
 } // namespace cli

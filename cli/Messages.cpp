@@ -30,7 +30,7 @@ QString printable(const QString& text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         // A byte-order mark is invisible too: shown, a message about it names it.
-        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F) && !output::isDirectionControl(c) &&
+        if (u >= 0x20 && u != 0x7F && !(u >= 0x80 && u <= 0x9F) && !formats::isDirectionControl(c) &&
             u != 0xFEFF) {
             shown += c;
             continue;
@@ -67,7 +67,7 @@ int showOnStandardOutput(const QString& text, bool closed)
 
 QString notCheckedWhy(const Settings& s)
 {
-    const zintsym::Kind* kind = output::drawingKind(*s.kind, s.library);
+    const zint::Kind* kind = jobs::drawingKind(*s.kind, s.library);
     if (!kind || kind->decoder)
         return {};
     return verify::Verdict::notChecked(QString::fromUtf8(kind->title)).headline();
@@ -80,9 +80,9 @@ QString verifyRefusal(const Settings& s)
 
 QString commandLineWords(const QString& message)
 {
-    if (message == output::dataTooLongMessage())
+    if (message == jobs::dataTooLongMessage())
         return QStringLiteral("The data is longer than %1 characters, the most a symbol takes")
-            .arg(output::kMaxDataLength);
+            .arg(jobs::kMaxDataLength);
     return message;
 }
 

@@ -40,26 +40,25 @@ int writeToStdout(const QByteArray& bytes)
 
 } // namespace
 
-int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
+int writeOneSymbol(const Settings& s, const jobs::ReadBack& readBack)
 {
     // Every failure below is said and ends the run with the status its kind asks.
     const auto fail = [](const errors::Error& error) {
         printError(error.text);
         return exitStatus(error.kind);
     };
-    output::SymbolSurfaces surfaces(s.font);
-    const output::SymbolResult symbol = output::drawChosen(surfaces, *s.kind, s.asked, s.library, s.data);
+    jobs::SymbolSurfaces surfaces(s.font);
+    const jobs::SymbolResult symbol = jobs::drawChosen(surfaces, *s.kind, s.asked, s.library, s.data);
     if (!symbol.ok())
         return fail({symbol.error->kind, commandLineWords(symbol.error->text), symbol.error->position});
     if (!s.file.shape.isPlain()) {
-        const output::ExportPlan p = output::plan(*symbol.surface, output::forSymbol(symbol, s.file));
+        const formats::ExportPlan p = formats::plan(*symbol.surface, jobs::forSymbol(symbol, s.file));
         for (const QString& low :
-             {p.smallModule, output::barHeightWarning(*s.kind, s.library, p, s.file.shape)})
+             {p.smallModule, jobs::barHeightWarning(*s.kind, s.library, p, s.file.shape)})
             if (!low.isEmpty())
                 printError(QStringLiteral("barcode-generator: warning: %1").arg(low));
     }
-    const errors::Result<output::CheckedFile> made =
-        output::encodeChecked(symbol, s.file, readBack, s.verify);
+    const errors::Result<jobs::CheckedFile> made = jobs::encodeChecked(symbol, s.file, readBack, s.verify);
     if (!made)
         return fail({made.error().kind,
                      QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, made.error().text),
@@ -68,7 +67,8 @@ int writeOneSymbol(const Settings& s, const output::ReadBack& readBack)
         printError(QStringLiteral("barcode-generator: warning: %1").arg(made->unread));
     if (s.target == QLatin1String("-"))
         return writeToStdout(made->bytes);
-    const output::SaveResult result = output::saveBytes(made->bytes, s.target, {.keepExisting = !s.replace});
+    const formats::SaveResult result =
+        formats::saveBytes(made->bytes, s.target, {.keepExisting = !s.replace});
     if (result.existed)
         return fail(errors::ioError(
             QStringLiteral("barcode-generator: %1 exists (--force replaces it)").arg(s.target)));

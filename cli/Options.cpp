@@ -28,7 +28,7 @@ namespace {
 QString typeNames()
 {
     QStringList names;
-    for (const zintsym::Kind* kind : output::windowKinds())
+    for (const zint::Kind* kind : jobs::windowKinds())
         if (kind->button)
             names << QString::fromLatin1(kind->name);
     return names.join(QStringLiteral(", "));
@@ -37,23 +37,23 @@ QString typeNames()
 // The window's own symbologies as --list-types shows them: what each is for
 // and the data it takes.
 struct WindowType {
-    zintsym::Own own;
+    zint::Own own;
     const char* description;
     const char* data;
 };
 
 constexpr WindowType kWindowTypes[] = {
-    {zintsym::Own::Code39, "Letters and digits for industry, inventory and badges",
+    {zint::Own::Code39, "Letters and digits for industry, inventory and badges",
      "A-Z, 0-9, space and - . $ / + %"},
-    {zintsym::Own::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
-    {zintsym::Own::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
-    {zintsym::Own::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
-    {zintsym::Own::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
-    {zintsym::Own::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
+    {zint::Own::Interleaved2of5, "Digits in pairs, for cartons and distribution", "Digits"},
+    {zint::Own::Code128, "Any ASCII text, compact, for shipping and labels", "ASCII characters"},
+    {zint::Own::Codabar, "Digits for libraries, blood banks and parcels", "0-9 and - $ : / . +"},
+    {zint::Own::Ean13, "Retail products worldwide", "12 digits, or 13 with the check digit"},
+    {zint::Own::Jan13, "Retail products of Japan (an EAN-13 from 45 or 49)",
      "12 digits from 45 or 49, or 13 with the check digit"},
-    {zintsym::Own::Isbn, "Books (an EAN-13 from 978 or 979)",
+    {zint::Own::Isbn, "Books (an EAN-13 from 978 or 979)",
      "An ISBN-13 or ISBN-10, hyphens allowed (978-0-306-40615-7, 0-306-40615-2)"},
-    {zintsym::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
+    {zint::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
 };
 
 // One type: its name, then what it is and the data it takes.
@@ -68,18 +68,18 @@ QString typeList()
 {
     QString text = QStringLiteral("The window's own:\n");
     for (const WindowType& t : kWindowTypes)
-        text += typeEntry(QString::fromLatin1(output::kindOf(t.own).name),
-                          QString::fromUtf8(output::kindOf(t.own).title), QString::fromUtf8(t.description),
+        text += typeEntry(QString::fromLatin1(jobs::kindOf(t.own).name),
+                          QString::fromUtf8(jobs::kindOf(t.own).title), QString::fromUtf8(t.description),
                           QString::fromUtf8(t.data));
-    std::optional<zintsym::Group> group;
-    for (const zintsym::Kind& k : zintsym::kinds()) {
+    std::optional<zint::Group> group;
+    for (const zint::Kind& k : zint::kinds()) {
         // The window's EAN family by the library (--addon, --proportions) keeps
         // its name; a kind without a name of its own cannot be asked for by one.
-        if (!k.name || output::symbologyFromName(QString::fromUtf8(k.name)))
+        if (!k.name || jobs::symbologyFromName(QString::fromUtf8(k.name)))
             continue;
         if (group != k.group) {
             group = k.group;
-            text += QStringLiteral("\n%1:\n").arg(zintsym::groupTitle(k.group));
+            text += QStringLiteral("\n%1:\n").arg(zint::groupTitle(k.group));
         }
         text += typeEntry(QString::fromUtf8(k.name), QString::fromUtf8(k.title),
                           QString::fromUtf8(k.description), QString::fromUtf8(k.data));
@@ -178,7 +178,7 @@ constexpr OptionRow kOptions[] = {
     {Option::NoLabel, nullptr, "no-label", nullptr, "Clear \"Add Label\" (linear symbologies)."},
     {Option::Check, nullptr, "check", nullptr,
      "Check \"Add Check Character\" (Code 39, Interleaved 2 of 5)."},
-    // Stands for the rows of zintsym::optionRows(), in their order.
+    // Stands for the rows of zint::optionRows(), in their order.
     {Option::LibraryOptions, nullptr, nullptr, nullptr, nullptr},
     {Option::Proportions, nullptr, "proportions", "KIND",
      "standard or window: the EAN-13, JAN-13, ISBN and UPC-A bars, guards and digits in the "
@@ -308,18 +308,18 @@ constexpr auto kAnyNumber = [](auto) { return true; };
 Outcome readType(Reading& r)
 {
     const QString name = r.value(Option::Type);
-    if (const zintsym::Kind* kind = output::symbologyFromName(name)) {
+    if (const zint::Kind* kind = jobs::symbologyFromName(name)) {
         r.settings.kind = kind;
         return {};
     }
     // EAN-8 among them: the window's encoder of it has no button, libzint's takes an add-on.
-    if (const zintsym::Kind* kind = output::libraryKindNamed(name)) {
+    if (const zint::Kind* kind = jobs::libraryKindNamed(name)) {
         r.settings.kind = kind;
         r.settings.library.byLibrary = true;
         return {};
     }
     return usage(QStringLiteral("unknown type '%1'; the nearest are: %2 (--list-types lists them all)")
-                     .arg(name, output::closestSymbologyNames(name).join(QStringLiteral(", "))));
+                     .arg(name, jobs::closestSymbologyNames(name).join(QStringLiteral(", "))));
 }
 
 Outcome readSource(Reading& r)
@@ -399,7 +399,7 @@ Outcome readSheetTarget(Reading& r)
     if (s.target == QLatin1String("-") ||
         QFileInfo(s.target).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         return usage(QStringLiteral("a sheet of labels is written as a PDF: --output needs a .pdf file"));
-    s.file.format = output::Format::Pdf;
+    s.file.format = formats::Format::Pdf;
     for (const Option colour : {Option::Fg, Option::Bg, Option::Transparent})
         if (r.isSet(colour))
             return usage(QStringLiteral("--%1: sheets of labels are printed black on white")
@@ -431,17 +431,17 @@ Outcome readFormat(Reading& r)
     if (s.target == QLatin1String("-")) {
         if (s.action == Action::Batch)
             return usage(QStringLiteral("--batch writes files: --output needs a pattern, not -"));
-        s.file.format = output::Format::Png;
+        s.file.format = formats::Format::Png;
         return {};
     }
-    if (const auto format = output::formatFromSuffix(QFileInfo(s.target).suffix());
-        format && output::isAvailable(*format)) {
+    if (const auto format = formats::formatFromSuffix(QFileInfo(s.target).suffix());
+        format && formats::isAvailable(*format)) {
         s.file.format = *format;
         return {};
     }
     QStringList suffixes;
-    for (const output::Format f : output::availableFormats())
-        suffixes << output::formatSuffixes(f);
+    for (const formats::Format f : formats::availableFormats())
+        suffixes << formats::formatSuffixes(f);
     return usage(QStringLiteral("'%1': the extension must be one of %2")
                      .arg(s.target, suffixes.join(QStringLiteral(", "))));
 }
@@ -462,7 +462,7 @@ Outcome readModuleWidth(Reading& r)
 // The symbol's size and turn. The bar height waits for the symbology (readBarHeight).
 Outcome readShape(Reading& r)
 {
-    output::Shape& shape = r.settings.file.shape;
+    formats::Shape& shape = r.settings.file.shape;
     // One wording for every length out of its range, a number or not.
     const auto millimetres = [&](Option option, double& value, double least, bool leastTaken,
                                  double most) -> Outcome {
@@ -486,10 +486,10 @@ Outcome readShape(Reading& r)
     if (r.isSet(Option::Width) && r.isSet(Option::ModuleMm))
         return usage(
             QStringLiteral("--width and --module-mm exclude each other: the width decides the module"));
-    if (Outcome bad = millimetres(Option::Width, shape.widthMm, 0, false, output::kMaxWidthMm))
+    if (Outcome bad = millimetres(Option::Width, shape.widthMm, 0, false, formats::kMaxWidthMm))
         return bad;
-    if (Outcome bad = millimetres(Option::Height, shape.barHeightMm, output::kMinBarHeightMm, true,
-                                  output::kMaxBarHeightMm))
+    if (Outcome bad = millimetres(Option::Height, shape.barHeightMm, formats::kMinBarHeightMm, true,
+                                  formats::kMaxBarHeightMm))
         return bad;
     if (r.isSet(Option::Rotate)) {
         bool ok = false;
@@ -499,7 +499,7 @@ Outcome readShape(Reading& r)
         if (r.settings.action == Action::Sheet)
             r.settings.sheet.rotation = shape.rotation;
     }
-    if (const QString bad = output::checkShape(shape); !bad.isEmpty())
+    if (const QString bad = formats::checkShape(shape); !bad.isEmpty())
         return usage(bad);
     return {};
 }
@@ -552,16 +552,16 @@ Outcome readSwitches(Reading& r)
 Outcome checkPlan(Reading& r)
 {
     // The shape is checked on its own (readShape): a picture of one module has no bars.
-    output::ExportSettings file = r.settings.file;
+    formats::ExportSettings file = r.settings.file;
     file.shape = {};
-    const output::ExportPlan p = output::plan(QSize(1, 1), file);
+    const formats::ExportPlan p = formats::plan(QSize(1, 1), file);
     if (!p.ok())
         return usage(p.error);
     if (!p.warning.isEmpty())
         r.warnings << QStringLiteral("warning: %1").arg(p.warning);
     // Files of pixels hold whole pixels per module: say so when that makes the
     // module visibly another width than asked, before a batch writes thousands.
-    if (const QString rounded = output::moduleRounding(p, file.moduleMm);
+    if (const QString rounded = formats::moduleRounding(p, file.moduleMm);
         !rounded.isEmpty() && r.settings.file.shape.widthMm == 0)
         r.warnings << QStringLiteral("warning: a module %1 mm wide at %2 dpi: %3")
                           .arg(QString::number(file.moduleMm, 'g', 4))
@@ -569,10 +569,10 @@ Outcome checkPlan(Reading& r)
                           .arg(rounded);
     // A vector file is read back from its picture at --dpi: that resolution must
     // be one a picture can have too.
-    if (output::isVector(file.format)) {
-        output::ExportSettings pixels = file;
-        pixels.format = output::Format::Png;
-        if (const output::ExportPlan picture = output::plan(QSize(1, 1), pixels); !picture.ok())
+    if (formats::isVector(file.format)) {
+        formats::ExportSettings pixels = file;
+        pixels.format = formats::Format::Png;
+        if (const formats::ExportPlan picture = formats::plan(QSize(1, 1), pixels); !picture.ok())
             return usage(picture.error);
     }
     return {};
@@ -582,7 +582,7 @@ Outcome readFont(Reading& r)
 {
     if (!r.isSet(Option::Font))
         return {};
-    output::ensureTahoma();
+    jobs::ensureTahoma();
     r.settings.font = r.value(Option::Font);
     if (!QFontDatabase::hasFamily(r.settings.font))
         return usage(QStringLiteral("no font family '%1' is installed").arg(r.settings.font));
@@ -606,7 +606,7 @@ Outcome readVerify(Reading& r)
 
 // The symbology when it was asked for by a name of libzint's: it takes
 // libzint's options, and of the window's boxes only the text.
-const zintsym::Kind* libraryKind(const Settings& s)
+const zint::Kind* libraryKind(const Settings& s)
 {
     return s.library.byLibrary ? s.kind : nullptr;
 }
@@ -619,7 +619,7 @@ Outcome readBoxes(Reading& r)
 {
     static constexpr std::array<Option, 3> boxes = {Option::NoOptimize, Option::NoLabel, Option::Check};
     Settings& s = r.settings;
-    if (const zintsym::Kind* kind = libraryKind(s)) {
+    if (const zint::Kind* kind = libraryKind(s)) {
         for (const Option option : {Option::NoOptimize, Option::Check})
             if (r.isSet(option))
                 return usage(
@@ -631,16 +631,16 @@ Outcome readBoxes(Reading& r)
     s.asked = {.optimize = r.isSet(Option::NoOptimize) ? 0 : 1,
                .label = r.isSet(Option::NoLabel) ? 0 : 1,
                .check = r.isSet(Option::Check) ? 1 : 0};
-    for (const int box : output::settleOptions(s.kind->own, s.asked).overruled) {
+    for (const int box : jobs::settleOptions(s.kind->own, s.asked).overruled) {
         const Option option = boxes[std::size_t(box)];
         if (!r.isSet(option))
             continue;
         const QString asked = QStringLiteral("--") + Reading::name(option);
         r.warnings << QStringLiteral("%1 is fixed for %2 (\"%3\" %4); %5 ignored")
                           .arg(asked, QString::fromUtf8(s.kind->title),
-                               QLatin1String(output::kBoxCaptions[std::size_t(box)]),
-                               box == 2 && s.kind->own == zintsym::Own::Codabar ? QStringLiteral("clear")
-                                                                                : QStringLiteral("checked"),
+                               QLatin1String(jobs::kBoxCaptions[std::size_t(box)]),
+                               box == 2 && s.kind->own == zint::Own::Codabar ? QStringLiteral("clear")
+                                                                             : QStringLiteral("checked"),
                                asked);
     }
     return {};
@@ -667,9 +667,9 @@ Outcome doesNotApply(Option option, const Settings& s, const QString& to)
 Outcome readLibraryOptions(Reading& r)
 {
     Settings& s = r.settings;
-    const zintsym::Kind* kind =
-        output::drawingKind(*s.kind, {.standardProportions = true, .byLibrary = s.library.byLibrary});
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    const zint::Kind* kind =
+        jobs::drawingKind(*s.kind, {.standardProportions = true, .byLibrary = s.library.byLibrary});
+    for (const zint::OptionRow& row : zint::optionRows()) {
         const QString name = QString::fromLatin1(row.name);
         if (!r.parser.isSet(name))
             continue;
@@ -690,12 +690,12 @@ Outcome readBarHeight(Reading& r)
     Settings& s = r.settings;
     if (!r.isSet(Option::Height))
         return {};
-    const output::BarHeight bars = output::barHeightOf(*s.kind, s.library);
-    if (bars == output::BarHeight::None)
+    const jobs::BarHeight bars = jobs::barHeightOf(*s.kind, s.library);
+    if (bars == jobs::BarHeight::None)
         return doesNotApply(Option::Height, s,
                             QStringLiteral("a matrix symbol has no bars; its module sets its size "
                                            "(--module-mm, or --width for one symbol)"));
-    s.file.shape.perRow = bars == output::BarHeight::Rows;
+    s.file.shape.perRow = bars == jobs::BarHeight::Rows;
     return {};
 }
 
@@ -704,7 +704,7 @@ Outcome readProportions(Reading& r)
     Settings& s = r.settings;
     if (!r.isSet(Option::Proportions))
         return {};
-    if (libraryKind(s) || !output::isEanFamily(*s.kind))
+    if (libraryKind(s) || !jobs::isEanFamily(*s.kind))
         return doesNotApply(Option::Proportions, s,
                             QStringLiteral("only the window's EAN-13, JAN-13, ISBN and UPC-A have another"));
     const QString asked = r.value(Option::Proportions);
@@ -725,10 +725,10 @@ Outcome checkPattern(Reading& r)
     if (r.settings.action != Action::Batch)
         return {};
     const QString& pattern = r.settings.target;
-    if (const QString unknown = output::unknownPlaceholder(pattern); !unknown.isEmpty())
+    if (const QString unknown = jobs::unknownPlaceholder(pattern); !unknown.isEmpty())
         return usage(
             QStringLiteral("the --output pattern has %1: the placeholders are {n} and {data}").arg(unknown));
-    if (!output::patternNamesEachLine(pattern))
+    if (!jobs::patternNamesEachLine(pattern))
         return usage(QStringLiteral("the --output pattern needs {n} or {data} to name each line's file"));
     return {};
 }
@@ -775,7 +775,7 @@ ParsedArguments parseArguments(const QStringList& arguments, ClosedStreams close
             parser.addOption(commandLineOption(row));
             continue;
         }
-        for (const zintsym::OptionRow& library : zintsym::optionRows())
+        for (const zint::OptionRow& library : zint::optionRows())
             parser.addOption(
                 commandLineOption({row.option, nullptr, library.name, library.valueName, library.help}));
     }

@@ -29,10 +29,10 @@ struct Settings {
     // The help, the version or the list of types, for standard output.
     QString shown;
 
-    const zintsym::Kind* kind = &output::kindOf(zintsym::Own::Code39);
+    const zint::Kind* kind = &jobs::kindOf(zint::Own::Code39);
     linear::Options asked;
     // Where the library draws it and with what.
-    output::LibraryChoice library;
+    jobs::LibraryChoice library;
     QString data;
     // The file of lines, or "-" for standard input.
     QString batchSource;
@@ -40,7 +40,7 @@ struct Settings {
     QString target;
     // Without a module width a module is one pixel on a 96-dpi screen: the
     // window's picture. A resolution alone keeps that size.
-    output::ExportSettings file{.moduleMm = output::kMmPerInch / kScreenDpi, .dpi = kScreenDpi};
+    formats::ExportSettings file{.moduleMm = formats::kMmPerInch / kScreenDpi, .dpi = kScreenDpi};
     QString font;
     int jobs = 0; // 0: one per core
     bool replace = false;

@@ -7,7 +7,7 @@
 
 namespace cli {
 
-QString progressLine(const output::BatchProgress& p)
+QString progressLine(const jobs::BatchProgress& p)
 {
     const double rate = p.seconds > 0 ? p.done / p.seconds : 0;
     QString line = p.total >= 0 ? QStringLiteral("%1/%2 lines").arg(p.done).arg(p.total)
@@ -22,7 +22,7 @@ QString progressLine(const output::BatchProgress& p)
     return line;
 }
 
-void TerminalProgress::update(const output::BatchProgress& p)
+void TerminalProgress::update(const jobs::BatchProgress& p)
 {
     if (!m_shown)
         return;

@@ -17,7 +17,7 @@ class TerminalProgress {
     // Draws nothing when not shown: --quiet, or standard error not a terminal.
     TerminalProgress(QTextStream& err, bool shown) : m_err(err), m_shown(shown) {}
 
-    void update(const output::BatchProgress& progress);
+    void update(const jobs::BatchProgress& progress);
     // Before a message: the line is drawn again after it.
     void clear();
     void finish();
@@ -28,7 +28,7 @@ class TerminalProgress {
     // The tenth of a second last drawn, -1 when nothing stands on the line.
     qint64 m_shownAt = -1;
     qint64 m_shownDone = -1;
-    output::BatchProgress m_last;
+    jobs::BatchProgress m_last;
 };
 
 } // namespace cli

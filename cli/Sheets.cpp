@@ -62,7 +62,7 @@ int listSheets(const Settings& settings, bool outputClosed)
     return showOnStandardOutput(lines, outputClosed);
 }
 
-int writeSheet(const Settings& s, const output::ReadBack& readBack)
+int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
 {
     // Nothing has drawn text yet: the read-back pictures' large label text is
     // still to be cached.
@@ -97,11 +97,11 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     // A printer prints whole dots: the module asked is printed as the nearest
     // whole number of them, said as a single symbol's file says it.
     if (s.sheet.moduleMm > 0) {
-        output::ExportSettings dots;
-        dots.format = output::Format::Png;
+        formats::ExportSettings dots;
+        dots.format = formats::Format::Png;
         dots.moduleMm = s.sheet.moduleMm;
         dots.dpi = s.file.dpi;
-        if (const QString rounded = output::moduleRounding(output::plan(QSize(1, 1), dots), dots.moduleMm);
+        if (const QString rounded = formats::moduleRounding(formats::plan(QSize(1, 1), dots), dots.moduleMm);
             !rounded.isEmpty())
             say(QStringLiteral("warning: a module %1 mm wide at %2 dpi: %3")
                     .arg(QString::number(dots.moduleMm, 'g', 4))
@@ -110,15 +110,15 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
     }
 
     // Found before any line is read or drawn, not after thousands of labels.
-    if (!s.replace && output::fileIdAt(s.target))
+    if (!s.replace && formats::fileIdAt(s.target))
         return fail(errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(s.target)));
 
     sheets::SourceOptions source;
     source.csv = s.sheet.csv;
     source.header = s.sheet.header;
-    source.column = output::CsvColumn::parse(s.sheet.column);
+    source.column = jobs::CsvColumn::parse(s.sheet.column);
     for (const QString& column : s.sheet.captionColumns)
-        source.captionColumns.push_back(output::CsvColumn::parse(column));
+        source.captionColumns.push_back(jobs::CsvColumn::parse(column));
     source.caption = !source.captionColumns.empty() ? sheets::CaptionSource::Columns
                      : s.sheet.caption              ? sheets::CaptionSource::Data
                                                     : sheets::CaptionSource::None;
@@ -138,24 +138,24 @@ int writeSheet(const Settings& s, const output::ReadBack& readBack)
         return fail(errors::refusedData(labels.error));
 
     // Captions are drawn whatever the symbol.
-    output::ensureTahoma();
-    output::SymbolSurfaces surfaces(s.font);
-    const zintsym::Kind& kind = *s.kind;
+    jobs::ensureTahoma();
+    jobs::SymbolSurfaces surfaces(s.font);
+    const zint::Kind& kind = *s.kind;
     const linear::Options options = s.asked;
-    const output::LibraryChoice library = s.library;
+    const jobs::LibraryChoice library = s.library;
     sheets::LayoutOptions layoutOptions;
     layoutOptions.firstLabel = s.sheet.firstLabel;
     layoutOptions.copies = s.sheet.copies;
     layoutOptions.badLines = s.sheet.skipBad ? sheets::BadLines::Skip : sheets::BadLines::Empty;
     layoutOptions.moduleMm = s.sheet.moduleMm;
     layoutOptions.barHeightMm = s.file.shape.barHeightMm;
-    layoutOptions.libraryBars = output::barHeightOf(kind, library);
+    layoutOptions.libraryBars = jobs::barHeightOf(kind, library);
     layoutOptions.rotation = s.sheet.rotation;
     layoutOptions.dpi = s.file.dpi;
     layoutOptions.captionFont = sheets::captionFont(s.font);
     const sheets::SheetLayout layout(
         sheet, std::move(labels.items), {}, layoutOptions, [&](const QString& data) {
-            output::SymbolResult symbol = output::drawChosen(surfaces, kind, options, library, data);
+            jobs::SymbolResult symbol = jobs::drawChosen(surfaces, kind, options, library, data);
             if (symbol.error)
                 symbol.error->text = commandLineWords(symbol.error->text);
             return symbol;

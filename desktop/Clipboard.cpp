@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace output {
+namespace desktop {
 
 namespace {
 
@@ -55,22 +55,22 @@ void copySurface(const draw::Surface& surface)
     clipboard->setMimeData(data);
 }
 
-void copySymbol(const draw::Surface& surface, const ExportSettings& settings)
+void copySymbol(const draw::Surface& surface, const formats::ExportSettings& settings)
 {
     if (settings.shape.isPlain()) {
         copySurface(surface);
         return;
     }
-    ExportSettings pixels = settings;
-    pixels.format = Format::Png;
-    const Rendered picture = render(surface, pixels);
+    formats::ExportSettings pixels = settings;
+    pixels.format = formats::Format::Png;
+    const formats::Rendered picture = formats::render(surface, pixels);
     if (!picture.ok())
         return;
-    ExportSettings vector = settings;
-    vector.format = Format::Svg;
+    formats::ExportSettings vector = settings;
+    vector.format = formats::Format::Svg;
     // Written now: the surface changes with the next keystroke, and a shaped
     // symbol has no snapshot of its own to write later.
-    const QByteArray svg = encode(surface, vector).bytes;
+    const QByteArray svg = formats::encode(surface, vector).bytes;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     auto* data = new QMimeData;
@@ -79,4 +79,4 @@ void copySymbol(const draw::Surface& surface, const ExportSettings& settings)
     clipboard->setMimeData(data);
 }
 
-} // namespace output
+} // namespace desktop

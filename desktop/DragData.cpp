@@ -3,21 +3,22 @@
 #include <QMimeData>
 #include <QUrl>
 
-namespace output {
+namespace desktop {
 
-DragData dragData(const draw::Surface& surface, const ExportSettings& settings, const QString& pngPath)
+DragData dragData(const draw::Surface& surface, const formats::ExportSettings& settings,
+                  const QString& pngPath)
 {
-    ExportSettings png = settings;
-    png.format = Format::Png;
-    ExportSettings svg = settings;
-    svg.format = Format::Svg;
-    const Encoded pixels = encode(surface, png);
+    formats::ExportSettings png = settings;
+    png.format = formats::Format::Png;
+    formats::ExportSettings svg = settings;
+    svg.format = formats::Format::Svg;
+    const formats::Encoded pixels = formats::encode(surface, png);
     if (!pixels.ok())
         return {nullptr, pixels.error};
-    const Encoded vector = encode(surface, svg);
+    const formats::Encoded vector = formats::encode(surface, svg);
     if (!vector.ok())
         return {nullptr, vector.error};
-    const SaveResult file = saveBytes(pixels.bytes, pngPath);
+    const formats::SaveResult file = formats::saveBytes(pixels.bytes, pngPath);
     if (!file.saved)
         return {nullptr, file.error};
     auto mime = std::make_unique<QMimeData>();
@@ -27,4 +28,4 @@ DragData dragData(const draw::Surface& surface, const ExportSettings& settings, 
     return {std::move(mime), {}};
 }
 
-} // namespace output
+} // namespace desktop

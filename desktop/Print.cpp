@@ -19,7 +19,7 @@
 #include <cmath>
 #include <optional>
 
-namespace output {
+namespace desktop {
 
 namespace {
 
@@ -28,19 +28,19 @@ constexpr double kCaptionPoints = 10.0;
 } // namespace
 
 PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface, double moduleMm,
-                        const QString& caption, const Shape& shape)
+                        const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
-    result.error = checkModule(moduleMm);
+    result.error = formats::checkModule(moduleMm);
     if (!result.ok())
         return result;
     const int dpiX = device.logicalDpiX();
     const int dpiY = device.logicalDpiY();
     // Each direction on its own: some printers have more dots down than across.
-    result.dotsPerModuleX = wholeDots(moduleMm, dpiX);
-    result.dotsPerModuleY = wholeDots(moduleMm, dpiY);
-    result.moduleMm = result.dotsPerModuleX * kMmPerInch / dpiX;
-    const QSize source = surfaceSize(surface);
+    result.dotsPerModuleX = formats::wholeDots(moduleMm, dpiX);
+    result.dotsPerModuleY = formats::wholeDots(moduleMm, dpiY);
+    result.moduleMm = result.dotsPerModuleX * formats::kMmPerInch / dpiX;
+    const QSize source = formats::surfaceSize(surface);
     // In doubles: a long symbol at a fine printer's resolution passes the int range.
     QSizeF symbol(double(source.width()) * result.dotsPerModuleX,
                   double(source.height()) * result.dotsPerModuleY);
@@ -48,9 +48,9 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
     // as a picture file of its resolution is.
     std::optional<draw::Recording> shaped;
     if (!shape.isPlain()) {
-        ExportSettings dots{.format = Format::Png, .moduleMm = moduleMm, .dpi = dpiX};
+        formats::ExportSettings dots{.format = formats::Format::Png, .moduleMm = moduleMm, .dpi = dpiX};
         dots.shape = shape;
-        const ExportPlan p = plan(surface, dots);
+        const formats::ExportPlan p = formats::plan(surface, dots);
         if (!p.ok()) {
             result.error = p.error;
             return result;
@@ -71,7 +71,9 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
     const double width = std::max(symbol.width(), caption.isEmpty() ? 0 : metrics.horizontalAdvance(caption));
     const double height = symbol.height() + gap + captionHeight;
     if (width > device.width() || height > device.height()) {
-        const auto mm = [](double dots, int dpi) { return QString::number(dots * kMmPerInch / dpi, 'f', 1); };
+        const auto mm = [](double dots, int dpi) {
+            return QString::number(dots * formats::kMmPerInch / dpi, 'f', 1);
+        };
         result.error = QStringLiteral("At a module of %1 mm the symbol is %2 x %3 mm, larger than the page's "
                                       "printable area of %4 x %5 mm; choose a narrower module.")
                            .arg(QString::number(result.moduleMm, 'f', 3), mm(width, dpiX), mm(height, dpiY),
@@ -109,7 +111,7 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
 }
 
 PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double moduleMm,
-                        const QString& caption, const Shape& shape)
+                        const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
     const QString error = printPages(printer, [&](QPagedPaintDevice& device) {
@@ -144,9 +146,9 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
         return QStringLiteral("The page of %1 could not be set up.").arg(QDir::toNativeSeparators(path));
     if (QString error = paint(pdf); !error.isEmpty())
         return error;
-    if (const SaveResult saved = saveBytes(bytes, path); !saved.saved)
+    if (const formats::SaveResult saved = formats::saveBytes(bytes, path); !saved.saved)
         return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), saved.error);
     return {};
 }
 
-} // namespace output
+} // namespace desktop

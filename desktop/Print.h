@@ -13,7 +13,7 @@ namespace draw {
 class Surface;
 }
 
-namespace output {
+namespace desktop {
 
 struct PrintResult {
     QString error;
@@ -29,16 +29,16 @@ struct PrintResult {
 // an overall width the module is the largest whole dots that fit). Nothing is
 // printed when it does not fit.
 PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface, double moduleMm,
-                        const QString& caption = QString(), const Shape& shape = {});
+                        const QString& caption = QString(), const formats::Shape& shape = {});
 // The same on a printer. One that writes a PDF file ("Print to File", or no
 // printer installed) gets the file whole or not at all, as an export does: an
 // older file stays when the new one cannot be written.
 PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double moduleMm,
-                        const QString& caption = QString(), const Shape& shape = {});
+                        const QString& caption = QString(), const formats::Shape& shape = {});
 // Paints a document on a printer; why it failed, or nothing. Printed to a PDF
 // file, the pages are made in memory and the file is put in place whole or
 // not at all, as an export is: a printer writing the file itself ignores
 // failed writes, leaving an empty or cut file and an older one gone.
 QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDevice&)>& paint);
 
-} // namespace output
+} // namespace desktop

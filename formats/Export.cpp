@@ -28,7 +28,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace output {
+namespace formats {
 
 namespace {
 
@@ -543,4 +543,4 @@ SaveResult write(const draw::Surface& surface, const ExportSettings& settings, c
     return saveBytes(file.bytes, path);
 }
 
-} // namespace output
+} // namespace formats

@@ -11,7 +11,7 @@ namespace draw {
 class Surface;
 }
 
-namespace output {
+namespace formats {
 
 // A surface made into a file's contents as its plan (Plan.h) lays it out, in
 // the chosen format and colours, and written whole.
@@ -44,4 +44,4 @@ Encoded encodePicture(const QImage& picture, Format format);
 // Writes the file whole or not at all: a failure leaves an existing file as it was.
 SaveResult write(const draw::Surface& surface, const ExportSettings& settings, const QString& path);
 
-} // namespace output
+} // namespace formats

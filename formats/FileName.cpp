@@ -1,6 +1,6 @@
 #include "formats/FileName.h"
 
-namespace output {
+namespace formats {
 
 bool isDirectionControl(QChar c)
 {
@@ -30,4 +30,4 @@ QString safeFileName(const QString& name)
     return safe;
 }
 
-} // namespace output
+} // namespace formats

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace output {
+namespace formats {
 
 // The longest file name, in bytes of UTF-8, that Linux file systems accept.
 inline constexpr qsizetype kMaxFileNameBytes = 255;
@@ -23,4 +23,4 @@ QString withoutDirectionControls(const QString& text);
 // exactly the name the user was shown, read in the same order.
 QString safeFileName(const QString& name);
 
-} // namespace output
+} // namespace formats

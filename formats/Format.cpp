@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-namespace output {
+namespace formats {
 
 namespace {
 
@@ -102,4 +102,4 @@ QList<Format> availableFormats()
     return formats;
 }
 
-} // namespace output
+} // namespace formats

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace output {
+namespace formats {
 
 enum class Format { Png, Svg, Pdf, Bmp, Tiff };
 
@@ -34,4 +34,4 @@ bool allowsTransparency(Format format);
 bool isAvailable(Format format);
 QList<Format> availableFormats();
 
-} // namespace output
+} // namespace formats

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace output {
+namespace formats {
 
 namespace {
 
@@ -354,4 +354,4 @@ QString moduleRounding(const ExportPlan& plan, double askedMm)
     return pixelsPerModuleText(plan);
 }
 
-} // namespace output
+} // namespace formats

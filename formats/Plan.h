@@ -15,7 +15,7 @@ namespace draw {
 class Surface;
 }
 
-namespace output {
+namespace formats {
 
 // One surface pixel is one module on every surface the renderers draw on: the
 // narrow element of the linear symbols is one pixel wide, and the EAN and UPC-A
@@ -150,4 +150,4 @@ QString pixelsPerModuleText(const ExportPlan& plan);
 // formats, which are exact.
 QString moduleRounding(const ExportPlan& plan, double askedMm);
 
-} // namespace output
+} // namespace formats

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace output {
+namespace formats {
 
 namespace {
 
@@ -391,4 +391,4 @@ PngBytes encodePng(const QImage& source)
     return out;
 }
 
-} // namespace output
+} // namespace formats

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-namespace output {
+namespace formats {
 
 // PNG bytes of a grey, colour-table or colour image, with its dots per metre.
 // Tuned for barcodes: each row is stored as its difference to the row above,
@@ -16,4 +16,4 @@ struct PngBytes {
 };
 PngBytes encodePng(const QImage& image);
 
-} // namespace output
+} // namespace formats

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace output {
+namespace formats {
 
 namespace {
 
@@ -207,4 +207,4 @@ SaveResult saveBitmap(const QImage& image, const QString& path)
     return saveBytes(bytes, path);
 }
 
-} // namespace output
+} // namespace formats

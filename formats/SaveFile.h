@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace output {
+namespace formats {
 
 struct SaveResult {
     bool saved = false;
@@ -90,4 +90,4 @@ SaveResult saveBytes(const QByteArray& bytes, const QString& path, const SaveOpt
 // An uncompressed Windows bitmap, saved as saveBytes saves.
 SaveResult saveBitmap(const QImage& image, const QString& path);
 
-} // namespace output
+} // namespace formats

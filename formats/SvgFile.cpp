@@ -3,7 +3,7 @@
 #include "draw/Surface.h"
 #include "draw/SvgWriter.h"
 
-namespace output {
+namespace formats {
 
 QByteArray svgFile(const draw::Surface& surface, double moduleMm, QSizeF sizeMm,
                    const draw::Recolour& recolour)
@@ -12,4 +12,4 @@ QByteArray svgFile(const draw::Surface& surface, double moduleMm, QSizeF sizeMm,
                           {.size = sizeMm, .unit = "mm", .scale = moduleMm}, recolour);
 }
 
-} // namespace output
+} // namespace formats

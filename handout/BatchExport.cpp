@@ -53,11 +53,11 @@ BatchExportDialog::BatchExportDialog(Platform& platform, QWidget* parent)
     names = new QLineEdit(QStringLiteral("{n}"));
     names->setToolTip(tr("{n} is the line number, {data} the line as File Save names files"));
     format = new QComboBox;
-    for (const output::Format f : output::availableFormats())
-        format->addItem(output::formatName(f), int(f));
+    for (const formats::Format f : formats::availableFormats())
+        format->addItem(formats::formatName(f), int(f));
     moduleMm = new QDoubleSpinBox;
     moduleMm->setDecimals(3);
-    moduleMm->setRange(0.05, output::kMmPerInch);
+    moduleMm->setRange(0.05, formats::kMmPerInch);
     moduleMm->setSingleStep(0.01);
     moduleMm->setValue(0.33);
     moduleMm->setSuffix(tr(" mm"));
@@ -110,10 +110,10 @@ void BatchExportDialog::chooseFolder()
 
 void BatchExportDialog::formatChanged()
 {
-    const auto f = output::Format(format->currentData().toInt());
+    const auto f = formats::Format(format->currentData().toInt());
     // A vector file has no pixels; one without a background only where the format has alpha.
-    dpi->setEnabled(!output::isVector(f));
-    transparent->setEnabled(output::allowsTransparency(f));
+    dpi->setEnabled(!formats::isVector(f));
+    transparent->setEnabled(formats::allowsTransparency(f));
 }
 
 std::optional<BatchExportRequest> BatchExportDialog::request(QString* error) const
@@ -132,9 +132,9 @@ std::optional<BatchExportRequest> BatchExportDialog::request(QString* error) con
     if (r.folder.isEmpty())
         return fail(tr("Choose the folder for the files."));
     r.names = names->text().trimmed();
-    if (const QString unknown = output::unknownPlaceholder(r.names); !unknown.isEmpty())
+    if (const QString unknown = jobs::unknownPlaceholder(r.names); !unknown.isEmpty())
         return fail(tr("The file names hold %1; the placeholders are {n} and {data}.").arg(unknown));
-    if (!output::patternNamesEachLine(r.names))
+    if (!jobs::patternNamesEachLine(r.names))
         return fail(tr("The file names need {n} or {data} so that each line gets its own file."));
     // The files go where the summary says: {data} is made safe line by line,
     // but the rest of the pattern is the user's text and could climb out.
@@ -142,7 +142,7 @@ std::optional<BatchExportRequest> BatchExportDialog::request(QString* error) con
         QDir::fromNativeSeparators(r.names).split(QLatin1Char('/')).contains(QLatin1String("..")))
         return fail(tr("The file names must stay inside the output folder: no \"..\" folder and no "
                        "absolute path."));
-    r.file.format = output::Format(format->currentData().toInt());
+    r.file.format = formats::Format(format->currentData().toInt());
     r.file.moduleMm = moduleMm->value();
     r.file.dpi = dpi->value();
     r.file.foreground = QColor::fromString(foreground->text().trimmed());
@@ -151,7 +151,7 @@ std::optional<BatchExportRequest> BatchExportDialog::request(QString* error) con
         return fail(tr("The colours are names such as \"navy\" or #rrggbb."));
     r.file.transparent = transparent->isEnabled() && transparent->isChecked();
     r.replace = replace->isChecked();
-    if (const output::ExportPlan p = output::plan(QSize(1, 1), r.file); !p.ok())
+    if (const formats::ExportPlan p = formats::plan(QSize(1, 1), r.file); !p.ok())
         return fail(p.error);
     return r;
 }
@@ -166,8 +166,8 @@ void BatchExportDialog::accept()
     QDialog::accept();
 }
 
-QString batchSummaryText(const output::BatchSummary& summary, const QString& folder,
-                         const QStringList& refused, const QStringList& unread)
+QString batchSummaryText(const jobs::BatchSummary& summary, const QString& folder, const QStringList& refused,
+                         const QStringList& unread)
 {
     const auto count = [](qint64 n, const char* one, const char* many) {
         return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
@@ -196,9 +196,9 @@ QString batchSummaryText(const output::BatchSummary& summary, const QString& fol
     return text;
 }
 
-output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
-                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing,
-                                    QWidget* parent)
+jobs::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
+                                  jobs::BatchSettings settings, const BatchKeepGoing& keepGoing,
+                                  QWidget* parent)
 {
     const QString title = BatchExportDialog::tr("Batch Export");
     QFile file;
@@ -223,21 +223,21 @@ output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest
     }
     settings.file = request.file;
     settings.pattern = request.folder + QLatin1Char('/') + request.names + QLatin1Char('.') +
-                       output::formatSuffix(request.file.format);
+                       formats::formatSuffix(request.file.format);
     settings.replace = request.replace;
 
     std::atomic<bool> cancel{false};
     QStringList refused;
     QStringList unread;
-    const output::BatchSummary summary = output::BatchRunner(settings).run(
-        *input, output::countLines(*input),
-        [&refused, &unread](const output::LineOutcome& outcome) {
+    const jobs::BatchSummary summary = jobs::BatchRunner(settings).run(
+        *input, jobs::countLines(*input),
+        [&refused, &unread](const jobs::LineOutcome& outcome) {
             if (outcome.written)
                 unread << BatchExportDialog::tr("line %1: %2").arg(outcome.line).arg(outcome.unread);
             else
                 refused << BatchExportDialog::tr("line %1: %2").arg(outcome.line).arg(outcome.message);
         },
-        [&](const output::BatchProgress& progress) {
+        [&](const jobs::BatchProgress& progress) {
             if (keepGoing && !keepGoing(progress))
                 cancel = true;
         },
@@ -256,7 +256,7 @@ void runWithProgress(QWidget* parent, const std::function<void(const BatchKeepGo
     progress.setWindowTitle(QObject::tr("Batch Export"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    run([&progress](const output::BatchProgress& p) {
+    run([&progress](const jobs::BatchProgress& p) {
         if (p.total > 0)
             progress.setMaximum(int(std::min<qint64>(p.total, INT_MAX)));
         // A modal progress dialog handles its events here, Cancel included.

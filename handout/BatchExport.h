@@ -23,12 +23,12 @@ struct BatchExportRequest {
     QString pastedLines; // one symbol a line
     QString folder;
     QString names = QStringLiteral("{n}"); // file name without its extension
-    output::ExportSettings file;
+    formats::ExportSettings file;
     bool replace = false;
 };
 
 // Called after every line; false stops the batch before the next file.
-using BatchKeepGoing = std::function<bool(const output::BatchProgress&)>;
+using BatchKeepGoing = std::function<bool(const jobs::BatchProgress&)>;
 
 // The lines, the folder and the export settings, filled by keyboard or mouse;
 // the file and folder choosers go through the platform so tests never block.
@@ -64,15 +64,15 @@ class BatchExportDialog : public QDialog {
 
 // The summary shown when a batch ends: files written, lines refused by number,
 // and files written that the decoder did not read back.
-QString batchSummaryText(const output::BatchSummary& summary, const QString& folder,
-                         const QStringList& refused, const QStringList& unread = {});
+QString batchSummaryText(const jobs::BatchSummary& summary, const QString& folder, const QStringList& refused,
+                         const QStringList& unread = {});
 
 // Runs the batch of a filled dialog with these drawing settings (symbology,
 // options, read-back), then shows the summary over `parent`, the window the
 // batch came from (the main window where null); `keepGoing` sees every line.
-output::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
-                                    output::BatchSettings settings, const BatchKeepGoing& keepGoing,
-                                    QWidget* parent = nullptr);
+jobs::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& request,
+                                  jobs::BatchSettings settings, const BatchKeepGoing& keepGoing,
+                                  QWidget* parent = nullptr);
 
 // Runs a batch under a window-modal progress dialog over `parent` whose Cancel
 // stops it before the next file.

@@ -45,7 +45,7 @@ QString mm(double value)
 
 } // namespace
 
-ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSettings& settings,
+ExportDialog::ExportDialog(const draw::Surface& surface, const formats::ExportSettings& settings,
                            QWidget* parent)
     : QDialog(parent), m_surface(surface)
 {
@@ -54,13 +54,13 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
     format = new QComboBox(this);
     format->setObjectName(QStringLiteral("format"));
-    for (const output::Format f : output::availableFormats())
-        format->addItem(output::formatName(f), int(f));
+    for (const formats::Format f : formats::availableFormats())
+        format->addItem(formats::formatName(f), int(f));
 
     moduleMm = new QDoubleSpinBox(this);
     moduleMm->setObjectName(QStringLiteral("moduleMm"));
     moduleMm->setDecimals(3);
-    moduleMm->setRange(output::kMinModuleMm, output::kMaxModuleMm);
+    moduleMm->setRange(formats::kMinModuleMm, formats::kMaxModuleMm);
     moduleMm->setSingleStep(0.01);
     moduleMm->setSuffix(QStringLiteral(" mm"));
 
@@ -72,7 +72,7 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     overallWidth = new QDoubleSpinBox(this);
     overallWidth->setObjectName(QStringLiteral("overallWidth"));
     overallWidth->setDecimals(2);
-    overallWidth->setRange(0.1, output::kMaxWidthMm);
+    overallWidth->setRange(0.1, formats::kMaxWidthMm);
     overallWidth->setValue(50);
     overallWidth->setSuffix(QStringLiteral(" mm"));
     overallWidth->setToolTip(QStringLiteral(
@@ -82,7 +82,7 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
     barHeight = new QDoubleSpinBox(this);
     barHeight->setObjectName(QStringLiteral("barHeight"));
     barHeight->setDecimals(2);
-    barHeight->setRange(0, output::kMaxBarHeightMm);
+    barHeight->setRange(0, formats::kMaxBarHeightMm);
     barHeight->setSingleStep(0.5);
     barHeight->setSuffix(QStringLiteral(" mm"));
     barHeight->setSpecialValueText(QStringLiteral("Automatic"));
@@ -95,7 +95,7 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
     dpi = new QSpinBox(this);
     dpi->setObjectName(QStringLiteral("dpi"));
-    dpi->setRange(output::kMinDpi, output::kMaxDpi);
+    dpi->setRange(formats::kMinDpi, formats::kMaxDpi);
     dpi->setSuffix(QStringLiteral(" dpi"));
 
     foreground = new QPushButton(QStringLiteral("&Bars…"), this);
@@ -177,7 +177,7 @@ ExportDialog::ExportDialog(const draw::Surface& surface, const output::ExportSet
 
 ExportDialog::~ExportDialog() = default;
 
-void ExportDialog::offerStandardProportions(std::unique_ptr<output::SymbolSurfaces> drawn,
+void ExportDialog::offerStandardProportions(std::unique_ptr<jobs::SymbolSurfaces> drawn,
                                             const draw::Surface& symbol)
 {
     m_standardDrawn = std::move(drawn);
@@ -188,14 +188,14 @@ void ExportDialog::offerStandardProportions(std::unique_ptr<output::SymbolSurfac
     updatePlan();
 }
 
-void ExportDialog::setBars(output::BarHeight bars)
+void ExportDialog::setBars(jobs::BarHeight bars)
 {
     m_bars = bars;
-    barHeight->setEnabled(bars != output::BarHeight::None);
+    barHeight->setEnabled(bars != jobs::BarHeight::None);
     updatePlan();
 }
 
-void ExportDialog::setSymbology(const zintsym::Kind& kind, const output::LibraryChoice& library)
+void ExportDialog::setSymbology(const zint::Kind& kind, const jobs::LibraryChoice& library)
 {
     m_symbology = std::pair{&kind, library};
     updatePlan();
@@ -211,10 +211,10 @@ const draw::Surface& ExportDialog::exported() const
     return standardProportions() ? *m_standard : m_surface;
 }
 
-output::ExportSettings ExportDialog::settings() const
+formats::ExportSettings ExportDialog::settings() const
 {
-    output::ExportSettings s;
-    s.format = output::Format(format->currentData().toInt());
+    formats::ExportSettings s;
+    s.format = formats::Format(format->currentData().toInt());
     s.moduleMm = moduleMm->value();
     s.dpi = dpi->value();
     s.foreground = m_foreground;
@@ -222,19 +222,19 @@ output::ExportSettings ExportDialog::settings() const
     s.transparent = transparent->isEnabled() && transparent->isChecked();
     s.shape.rotation = rotation->currentData().toInt();
     s.shape.barHeightMm = barHeight->isEnabled() ? barHeight->value() : 0;
-    s.shape.perRow = m_bars == output::BarHeight::Rows;
+    s.shape.perRow = m_bars == jobs::BarHeight::Rows;
     s.shape.widthMm = sizeBy->currentIndex() == 1 ? overallWidth->value() : 0;
     // The window's own picture has wider margins than its symbol's quiet
     // zones; the library's pictures are the symbol.
     if (m_symbology && !m_symbology->second.byLibrary && !standardProportions()) {
-        const ean::QuietZone quiet = output::quietZoneOf(m_symbology->first->own);
+        const ean::QuietZone quiet = jobs::quietZoneOf(m_symbology->first->own);
         s.shape.quietLeft = quiet.left;
         s.shape.quietRight = quiet.right;
     }
     return s;
 }
 
-void ExportDialog::setSettings(const output::ExportSettings& s)
+void ExportDialog::setSettings(const formats::ExportSettings& s)
 {
     const int index = format->findData(int(s.format));
     format->setCurrentIndex(index >= 0 ? index : 0);
@@ -271,17 +271,17 @@ void ExportDialog::showColours()
 
 void ExportDialog::updatePlan()
 {
-    const auto f = output::Format(format->currentData().toInt());
-    const bool vector = output::isVector(f);
+    const auto f = formats::Format(format->currentData().toInt());
+    const bool vector = formats::isVector(f);
     // A vector file has no pixels: the module is exactly as asked.
     dpi->setEnabled(!vector);
-    transparent->setEnabled(output::allowsTransparency(f));
+    transparent->setEnabled(formats::allowsTransparency(f));
     background->setEnabled(!(transparent->isEnabled() && transparent->isChecked()));
     const bool byWidth = sizeBy->currentIndex() == 1;
     moduleMm->setEnabled(!byWidth);
     overallWidth->setEnabled(byWidth);
 
-    const output::ExportPlan p = output::plan(exported(), settings());
+    const formats::ExportPlan p = formats::plan(exported(), settings());
     QStringList lines;
     if (!p.ok()) {
         lines << p.error;
@@ -289,7 +289,7 @@ void ExportDialog::updatePlan()
         lines << QStringLiteral("A module %1 mm wide; the symbol %2 x %3 mm.")
                      .arg(QString::number(p.moduleMm, 'f', 3), mm(p.sizeMm.width()), mm(p.sizeMm.height()));
     } else {
-        lines << output::pixelsPerModuleText(p)
+        lines << formats::pixelsPerModuleText(p)
               << QStringLiteral("%1 x %2 pixels, %3 x %4 mm.")
                      .arg(p.sizePixels.width())
                      .arg(p.sizePixels.height())
@@ -301,7 +301,7 @@ void ExportDialog::updatePlan()
         lines << p.smallModule;
     if (m_symbology)
         if (const QString low =
-                output::barHeightWarning(*m_symbology->first, m_symbology->second, p, settings().shape);
+                jobs::barHeightWarning(*m_symbology->first, m_symbology->second, p, settings().shape);
             !low.isEmpty())
             lines << low;
     planText->setText(lines.join(u'\n'));
@@ -312,12 +312,12 @@ void ExportDialog::updatePlan()
     buttons->button(QDialogButtonBox::Ok)->setEnabled(p.ok());
 }
 
-output::ExportSettings ExportDialog::remembered()
+formats::ExportSettings ExportDialog::remembered()
 {
     Store s;
-    output::ExportSettings settings;
-    if (const auto f = output::formatFromSuffix(s.value(QStringLiteral("format")).toString());
-        f && output::isAvailable(*f))
+    formats::ExportSettings settings;
+    if (const auto f = formats::formatFromSuffix(s.value(QStringLiteral("format")).toString());
+        f && formats::isAvailable(*f))
         settings.format = *f;
     settings.moduleMm = s.value(QStringLiteral("moduleMm"), settings.moduleMm).toDouble();
     settings.dpi = s.value(QStringLiteral("dpi"), settings.dpi).toInt();
@@ -325,22 +325,22 @@ output::ExportSettings ExportDialog::remembered()
          {std::pair{"foreground", &settings.foreground}, std::pair{"background", &settings.background}})
         if (const QColor c = QColor::fromString(s.value(QLatin1String(key)).toString()); c.isValid())
             *colour = c;
-    settings.transparent =
-        s.value(QStringLiteral("transparent"), false).toBool() && output::allowsTransparency(settings.format);
-    output::Shape shape;
+    settings.transparent = s.value(QStringLiteral("transparent"), false).toBool() &&
+                           formats::allowsTransparency(settings.format);
+    formats::Shape shape;
     shape.barHeightMm = s.value(QStringLiteral("barHeightMm"), 0.0).toDouble();
     shape.rotation = s.value(QStringLiteral("rotation"), 0).toInt();
     shape.widthMm = s.value(QStringLiteral("overallWidthMm"), 0.0).toDouble();
     // A stored shape that could not be drawn (edited by hand) is forgotten.
-    if (output::checkShape(shape).isEmpty())
+    if (formats::checkShape(shape).isEmpty())
         settings.shape = shape;
     return settings;
 }
 
-void ExportDialog::remember(const output::ExportSettings& settings)
+void ExportDialog::remember(const formats::ExportSettings& settings)
 {
     Store s;
-    s.setValue(QStringLiteral("format"), output::formatSuffix(settings.format));
+    s.setValue(QStringLiteral("format"), formats::formatSuffix(settings.format));
     s.setValue(QStringLiteral("moduleMm"), settings.moduleMm);
     s.setValue(QStringLiteral("dpi"), settings.dpi);
     s.setValue(QStringLiteral("foreground"), settings.foreground.name());

@@ -21,7 +21,7 @@ namespace draw {
 class Surface;
 }
 
-namespace output {
+namespace jobs {
 class SymbolSurfaces;
 }
 
@@ -31,30 +31,30 @@ class SymbolSurfaces;
 class ExportDialog : public QDialog {
     Q_OBJECT
   public:
-    ExportDialog(const draw::Surface& surface, const output::ExportSettings& settings, QWidget* parent);
+    ExportDialog(const draw::Surface& surface, const formats::ExportSettings& settings, QWidget* parent);
 
     ~ExportDialog() override;
 
-    output::ExportSettings settings() const;
-    void setSettings(const output::ExportSettings& settings);
+    formats::ExportSettings settings() const;
+    void setSettings(const formats::ExportSettings& settings);
 
     // For EAN-13, JAN-13, ISBN and UPC-A: the same number in the standard
     // proportions, offered as an option (its box checked as last time). The
     // dialog keeps the surfaces it was drawn on to show its size.
-    void offerStandardProportions(std::unique_ptr<output::SymbolSurfaces> drawn, const draw::Surface& symbol);
+    void offerStandardProportions(std::unique_ptr<jobs::SymbolSurfaces> drawn, const draw::Surface& symbol);
     bool offersStandardProportions() const { return m_standard != nullptr; }
     // The option offered and checked.
     bool standardProportions() const;
 
     // Whether the symbol has bars to give a height (a stacked symbol's rows
     // each): a matrix symbol has none, and the field is greyed and Automatic.
-    void setBars(output::BarHeight bars);
+    void setBars(jobs::BarHeight bars);
     // The symbology drawn: bars shorter than its standard asks are warned of.
-    void setSymbology(const zintsym::Kind& kind, const output::LibraryChoice& library);
+    void setSymbology(const zint::Kind& kind, const jobs::LibraryChoice& library);
 
     // The last choices, kept between runs; the defaults before the first export.
-    static output::ExportSettings remembered();
-    static void remember(const output::ExportSettings& settings);
+    static formats::ExportSettings remembered();
+    static void remember(const formats::ExportSettings& settings);
     static bool rememberedProportions();
     static void rememberProportions(bool standard);
     static QString lastFolder();
@@ -85,9 +85,9 @@ class ExportDialog : public QDialog {
     const draw::Surface& exported() const;
 
     const draw::Surface& m_surface;
-    output::BarHeight m_bars = output::BarHeight::Bars;
-    std::optional<std::pair<const zintsym::Kind*, output::LibraryChoice>> m_symbology;
-    std::unique_ptr<output::SymbolSurfaces> m_standardDrawn;
+    jobs::BarHeight m_bars = jobs::BarHeight::Bars;
+    std::optional<std::pair<const zint::Kind*, jobs::LibraryChoice>> m_symbology;
+    std::unique_ptr<jobs::SymbolSurfaces> m_standardDrawn;
     const draw::Surface* m_standard = nullptr;
     QColor m_foreground;
     QColor m_background;

@@ -97,26 +97,26 @@ QString countOf(qsizetype n, const char* one, const char* many)
 
 // ---------------------------------------------------------------------------
 
-QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked)
+QString labelSymbologyText(const zint::Kind& kind, const linear::Options& asked)
 {
-    const linear::Options drawn = output::settleOptions(kind.own, asked).options;
+    const linear::Options drawn = jobs::settleOptions(kind.own, asked).options;
     QStringList shown;
     const int boxes[] = {drawn.optimize, drawn.label, drawn.check};
-    for (size_t box = 0; box < output::kBoxCaptions.size(); ++box)
+    for (size_t box = 0; box < jobs::kBoxCaptions.size(); ++box)
         if (boxes[box] != 0)
-            shown << QString::fromLatin1(output::kBoxCaptions[box]);
+            shown << QString::fromLatin1(jobs::kBoxCaptions[box]);
     const QString title = QString::fromUtf8(kind.title);
     return shown.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, shown.join(QStringLiteral(", ")));
 }
 
-QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options)
+QString labelSymbologyText(const zint::Kind& kind, const zint::Options& options)
 {
     QStringList shown;
-    if ((kind.options & zintsym::Addon) && !options.addon.isEmpty())
+    if ((kind.options & zint::Addon) && !options.addon.isEmpty())
         shown << QObject::tr("add-on %1").arg(options.addon);
-    if ((kind.options & zintsym::Ecc) && !options.ecc.isEmpty())
+    if ((kind.options & zint::Ecc) && !options.ecc.isEmpty())
         shown << QObject::tr("error correction %1").arg(options.ecc);
-    const QStringList sizes = zintsym::symbolSizes(kind);
+    const QStringList sizes = zint::symbolSizes(kind);
     if (options.symbolSize > 0 && options.symbolSize <= sizes.size())
         shown << QObject::tr("size %1").arg(sizes[options.symbolSize - 1]);
     if (!options.showText)
@@ -165,7 +165,7 @@ sheets::PaintResult SheetPreview::setPage(const sheets::SheetLayout* layout, int
         m_image = QImage((area.size() * ratio).toSize(), QImage::Format_RGB32);
         m_image.fill(Qt::white);
         m_image.setDevicePixelRatio(ratio);
-        const double dpi = m_image.width() / (layout->sheet().pageMm.width() / output::kMmPerInch);
+        const double dpi = m_image.width() / (layout->sheet().pageMm.width() / formats::kMmPerInch);
         QPainter painter(&m_image);
         painter.scale(1 / ratio, 1 / ratio);
         sheets::PaintOptions options;
@@ -379,7 +379,7 @@ QGroupBox* PrintLabelsDialog::buildPlacingBox()
     barHeight->setSpecialValueText(tr("Automatic"));
     barHeight->setToolTip(
         tr("The bars' height, without their text; Automatic shortens them on a short label"));
-    if (m_symbols.bars == output::BarHeight::None) {
+    if (m_symbols.bars == jobs::BarHeight::None) {
         barHeight->setEnabled(false);
         barHeight->setToolTip(tr("A matrix symbol has no bars: its module alone sizes it"));
     }
@@ -660,12 +660,12 @@ void PrintLabelsDialog::refresh()
     sheets::SourceOptions source;
     source.csv = fromCsv->isChecked();
     source.header = source.csv && header->isChecked();
-    source.column = output::CsvColumn::parse(
+    source.column = jobs::CsvColumn::parse(
         dataColumn->text().trimmed().isEmpty() ? QStringLiteral("1") : dataColumn->text().trimmed());
     if (source.csv)
         for (const QString& column : captionColumns->text().split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!column.trimmed().isEmpty())
-                source.captionColumns.push_back(output::CsvColumn::parse(column.trimmed()));
+                source.captionColumns.push_back(jobs::CsvColumn::parse(column.trimmed()));
     switch (caption->currentIndex()) {
     case DataCaption: source.caption = sheets::CaptionSource::Data; break;
     case ColumnsCaption:
@@ -711,7 +711,7 @@ void PrintLabelsDialog::refresh()
     sheets::LayoutOptions options;
     options.firstLabel = firstLabel->value();
     options.copies = copies->value();
-    options.barHeightMm = m_symbols.bars == output::BarHeight::None ? 0 : barHeight->value();
+    options.barHeightMm = m_symbols.bars == jobs::BarHeight::None ? 0 : barHeight->value();
     options.libraryBars = m_symbols.bars;
     options.rotation = rotation->currentIndex() == 0 ? -1 : (rotation->currentIndex() - 1) * 90;
     options.badLines = badLines->currentIndex() == 1 ? sheets::BadLines::Skip : sheets::BadLines::Empty;
@@ -818,7 +818,7 @@ void PrintLabelsDialog::print()
     options.checkDpi = printer->resolution();
     sheets::PaintResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = output::printPages(*printer, [&](QPagedPaintDevice& device) {
+    const QString error = desktop::printPages(*printer, [&](QPagedPaintDevice& device) {
         result = sheets::paintSheet(device, *m_layout, options);
         return result.error;
     });

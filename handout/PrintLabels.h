@@ -46,7 +46,7 @@ struct LabelSymbols {
     // Draws one datum as the window would; see sheets::SymbolDrawer.
     sheets::SymbolDrawer draw;
     // The scan check of a drawn label's picture; may be empty (no check).
-    output::ReadBack readBack;
+    jobs::ReadBack readBack;
     // The symbol on view, for "Current symbol"; empty when none is shown.
     QString currentData;
     // The window's label font: the captions are set in it.
@@ -56,13 +56,13 @@ struct LabelSymbols {
     QString symbology;
     // Whether its bars take a height (a stacked symbol's each row): a matrix
     // symbol has none to set.
-    output::BarHeight bars = output::BarHeight::Bars;
+    jobs::BarHeight bars = jobs::BarHeight::Bars;
 };
 
 // "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
-QString labelSymbologyText(const zintsym::Kind& kind, const linear::Options& asked);
+QString labelSymbologyText(const zint::Kind& kind, const linear::Options& asked);
 // "QR Code (error correction H, size 21x21 (version 1))": a library symbology.
-QString labelSymbologyText(const zintsym::Kind& kind, const zintsym::Options& options);
+QString labelSymbologyText(const zint::Kind& kind, const zint::Options& options);
 
 // The preview of one page: the sheet painted as the PDF has it, with the
 // labels' outlines, which are never printed.

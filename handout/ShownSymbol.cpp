@@ -18,7 +18,7 @@
 namespace {
 
 // The request's own decoder: the window's symbology, or the library's.
-verify::Verdict checkShown(const draw::Surface& surface, const output::ExportSettings& settings,
+verify::Verdict checkShown(const draw::Surface& surface, const formats::ExportSettings& settings,
                            const verify::Request& shown, const verify::Context& context)
 {
     if (!shown.kind)
@@ -29,23 +29,23 @@ verify::Verdict checkShown(const draw::Surface& surface, const output::ExportSet
 } // namespace
 
 void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface& surface,
-                       const output::ExportSettings& settings, const verify::Request& shown,
+                       const formats::ExportSettings& settings, const verify::Request& shown,
                        const QString& fileName)
 {
     const QString title = QStringLiteral("Export");
     const QString proposed = QDir(ExportDialog::lastFolder()).filePath(fileName);
     const QString chosen =
-        platform.saveFileName(parent, title, proposed, output::formatFilter(settings.format));
+        platform.saveFileName(parent, title, proposed, formats::formatFilter(settings.format));
     if (chosen.isEmpty())
         return;
-    const output::ExportPath target = output::exportPath(chosen, settings.format);
+    const formats::ExportPath target = formats::exportPath(chosen, settings.format);
     if (target.path.isEmpty()) {
         platform.message(QMessageBox::Warning, title, target.error, QMessageBox::Ok);
         return;
     }
     const QString& path = target.path;
     ExportDialog::rememberFolder(QFileInfo(path).absolutePath());
-    const output::SaveResult result = output::write(surface, settings, path);
+    const formats::SaveResult result = formats::write(surface, settings, path);
     if (!result.saved) {
         platform.message(QMessageBox::Warning, title,
                          QStringLiteral("The symbol was not exported to %1: %2")
@@ -65,13 +65,13 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
 
 void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface& surface,
                       const verify::Request& shown, const QString& caption, bool checkPage,
-                      const std::optional<output::Shape>& asked)
+                      const std::optional<formats::Shape>& asked)
 {
     const QString title = QStringLiteral("Print");
-    const output::ExportSettings last = ExportDialog::remembered();
+    const formats::ExportSettings last = ExportDialog::remembered();
     const double moduleMm = last.moduleMm;
-    const output::Shape shape = asked.value_or(last.shape);
-    const output::PrintResult result = output::printSymbol(printer, surface, moduleMm, caption, shape);
+    const formats::Shape shape = asked.value_or(last.shape);
+    const desktop::PrintResult result = desktop::printSymbol(printer, surface, moduleMm, caption, shape);
     if (!result.ok()) {
         platform.message(QMessageBox::Warning, title,
                          QStringLiteral("The symbol was not printed: ") + result.error, QMessageBox::Ok);
@@ -81,14 +81,14 @@ void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface
         return;
     // The page as the printer's dots make it: black on white, each module the
     // whole number of dots the layout chose.
-    output::ExportSettings page;
-    page.format = output::Format::Png;
+    formats::ExportSettings page;
+    page.format = formats::Format::Png;
     page.moduleMm = moduleMm;
     page.dpi = printer.logicalDpiX();
     page.shape = shape;
     verify::Context context = shown.context;
     // With an overall width the module is what fitted, in whole dots.
-    context.dotsPerModule = (shape.widthMm > 0 ? result.moduleMm : moduleMm) * page.dpi / output::kMmPerInch;
+    context.dotsPerModule = (shape.widthMm > 0 ? result.moduleMm : moduleMm) * page.dpi / formats::kMmPerInch;
     const verify::Verdict verdict = checkShown(surface, page, shown, context);
     // A symbology no decoder reads is printed unread, not warned about.
     if (verdict.checked() && !verdict.reads())
@@ -100,15 +100,15 @@ void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface
             QMessageBox::Ok);
 }
 
-output::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
-                                 const QString& fileName, const std::optional<output::Shape>& shape)
+desktop::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
+                                  const QString& fileName, const std::optional<formats::Shape>& shape)
 {
     if (!folder || !folder->isValid())
         folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
         return {nullptr, folder->errorString()};
-    output::ExportSettings settings = ExportDialog::remembered();
+    formats::ExportSettings settings = ExportDialog::remembered();
     if (shape)
         settings.shape = *shape;
-    return output::dragData(surface, settings, folder->filePath(fileName));
+    return desktop::dragData(surface, settings, folder->filePath(fileName));
 }

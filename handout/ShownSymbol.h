@@ -18,10 +18,10 @@ class QWidget;
 namespace draw {
 class Surface;
 }
-namespace output {
+namespace formats {
 struct ExportSettings;
 struct Shape;
-} // namespace output
+} // namespace formats
 namespace verify {
 struct Request;
 }
@@ -31,7 +31,7 @@ struct Request;
 // request's own decoder; says through the platform why when it cannot, or
 // when the file does not read as the data.
 void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface& surface,
-                       const output::ExportSettings& settings, const verify::Request& shown,
+                       const formats::ExportSettings& settings, const verify::Request& shown,
                        const QString& fileName);
 
 // Prints the symbol on view at the module size of the last export, sized and
@@ -42,12 +42,12 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
 // or library's, and a page that does not read as the data is warned about.
 void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface& surface,
                       const verify::Request& shown, const QString& caption, bool checkPage,
-                      const std::optional<output::Shape>& shape = std::nullopt);
+                      const std::optional<formats::Shape>& shape = std::nullopt);
 
 // The symbol on view written as `fileName` (PNG, at the last export's size,
 // shaped as `shape` says or else as the last export was)
 // into `folder`, which is made, or made again when it has gone, for dragging
 // out; why not when it cannot be.
-output::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
-                                 const QString& fileName,
-                                 const std::optional<output::Shape>& shape = std::nullopt);
+desktop::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const draw::Surface& surface,
+                                  const QString& fileName,
+                                  const std::optional<formats::Shape>& shape = std::nullopt);

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace output {
+namespace jobs {
 
 namespace {
 
@@ -24,7 +24,7 @@ namespace {
 struct Drawn {
     qint64 line = 0;
     QString path;
-    StagedFile staged;
+    formats::StagedFile staged;
     QString message; // the window's message for bad data, or why it was not staged
     QString unread;  // staged, but not read back as its data
     bool blank = false;     // nothing to draw: skipped, but counted for {n}
@@ -49,7 +49,7 @@ bool isSet(const std::atomic<bool>* flag)
 constexpr qsizetype kLongestLine = 3 * kMaxDataLength + 2;
 
 struct FileIdHash {
-    size_t operator()(const FileId& id) const noexcept
+    size_t operator()(const formats::FileId& id) const noexcept
     {
         return std::hash<quint64>()(id.inode) ^ (std::hash<quint64>()(id.device) << 1);
     }
@@ -139,10 +139,11 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
         } else {
             drawn.unread = std::move(made->unread);
             if (s.file.shape.barHeightMm > 0)
-                drawn.shortBars = barHeightWarning(
-                    *s.kind, s.library, plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
-            drawn.staged =
-                stageBytes(made->bytes, drawn.path, {.keepExisting = !s.replace, .makeFolders = true});
+                drawn.shortBars =
+                    barHeightWarning(*s.kind, s.library,
+                                     formats::plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
+            drawn.staged = formats::stageBytes(made->bytes, drawn.path,
+                                               {.keepExisting = !s.replace, .makeFolders = true});
         }
     } catch (const std::bad_alloc&) {
         drawn.staged = {};
@@ -196,7 +197,7 @@ class BatchRun {
     // The files this batch put in place, by what the file system knows them
     // as, with their lines. Only {data} can give two lines one name.
     const bool m_namesMayMeet;
-    std::unordered_map<FileId, qint64, FileIdHash> m_ours;
+    std::unordered_map<formats::FileId, qint64, FileIdHash> m_ours;
 };
 
 BatchSummary BatchRun::run(QIODevice& input)
@@ -287,15 +288,16 @@ void BatchRun::finishOne()
 // The staged file put in place, unless a file of this batch already took its name.
 void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
 {
-    const std::optional<FileId> there = m_namesMayMeet ? fileIdAt(drawn.path) : std::nullopt;
+    const std::optional<formats::FileId> there =
+        m_namesMayMeet ? formats::fileIdAt(drawn.path) : std::nullopt;
     if (const auto earlier = there ? m_ours.find(*there) : m_ours.end(); earlier != m_ours.end()) {
         outcome.message = QStringLiteral("%1 not written: line %2 wrote a file of that name")
                               .arg(drawn.path)
                               .arg(earlier->second);
         return;
     }
-    const FileId id = drawn.staged.id();
-    const SaveResult result = drawn.staged.commit();
+    const formats::FileId id = drawn.staged.id();
+    const formats::SaveResult result = drawn.staged.commit();
     outcome.written = result.saved;
     if (result.saved) {
         outcome.unread = drawn.unread;
@@ -331,7 +333,7 @@ void BatchRun::count(const LineOutcome& outcome)
 
 QString batchPath(const QString& pattern, qint64 line, int width, const QString& data)
 {
-    QString safe = safeFileName(data);
+    QString safe = formats::safeFileName(data);
     // A name of dots alone would climb out of the folder or stand for it.
     if (!safe.isEmpty() && safe.count(QChar(u'.')) == safe.size())
         safe.fill(QChar(u'_'));
@@ -363,4 +365,4 @@ BatchSummary BatchRunner::run(QIODevice& input, qint64 totalLines, const Report&
     return BatchRun(m_settings, totalLines, report, progress, cancel).run(input);
 }
 
-} // namespace output
+} // namespace jobs

@@ -12,15 +12,15 @@
 
 class QIODevice;
 
-namespace output {
+namespace jobs {
 
 struct BatchSettings {
-    const zintsym::Kind* kind = &kindOf(zintsym::Own::Code39);
+    const zint::Kind* kind = &kindOf(zint::Own::Code39);
     linear::Options options;
     // Where the library draws it and with what.
     LibraryChoice library;
     QString labelFont;
-    ExportSettings file;
+    formats::ExportSettings file;
     // "{n}" becomes the line number, "{data}" the line as File Save names it.
     QString pattern;
     bool replace = false;
@@ -104,4 +104,4 @@ class BatchRunner {
     BatchSettings m_settings;
 };
 
-} // namespace output
+} // namespace jobs

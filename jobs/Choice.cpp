@@ -1,10 +1,10 @@
 #include "jobs/Choice.h"
 
-namespace output {
+namespace jobs {
 
-using zintsym::Own;
+using zint::Own;
 
-bool isEanFamily(const zintsym::Kind& kind)
+bool isEanFamily(const zint::Kind& kind)
 {
     switch (kind.own) {
     case Own::Ean13:
@@ -15,7 +15,7 @@ bool isEanFamily(const zintsym::Kind& kind)
     }
 }
 
-const zintsym::Kind* drawingKind(const zintsym::Kind& kind, const LibraryChoice& library)
+const zint::Kind* drawingKind(const zint::Kind& kind, const LibraryChoice& library)
 {
     // The window's encoders draw no add-on and only the window's proportions.
     const bool byLibrary =
@@ -24,7 +24,7 @@ const zintsym::Kind* drawingKind(const zintsym::Kind& kind, const LibraryChoice&
     return byLibrary ? &kind : nullptr;
 }
 
-std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind)
+std::optional<ean::PrintedForm> printedFormOf(const zint::Kind& kind)
 {
     switch (kind.own) {
     case Own::Ean13: return ean::PrintedForm::Ean13;
@@ -36,9 +36,9 @@ std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind)
     }
 }
 
-BarHeight barHeightOf(const zintsym::Kind& kind, const LibraryChoice& library)
+BarHeight barHeightOf(const zint::Kind& kind, const LibraryChoice& library)
 {
-    const zintsym::Kind* drawn = drawingKind(kind, library);
+    const zint::Kind* drawn = drawingKind(kind, library);
     if (!drawn)
         return BarHeight::Bars;
     const QLatin1StringView name(drawn->name);
@@ -50,15 +50,15 @@ BarHeight barHeightOf(const zintsym::Kind& kind, const LibraryChoice& library)
     for (const char* matrix : {"gs1-datamatrix", "gs1-qr", "gs1-aztec", "gs1-dotcode"})
         if (name == QLatin1StringView(matrix))
             return BarHeight::None;
-    return drawn->group == zintsym::Group::TwoD ? BarHeight::None : BarHeight::Bars;
+    return drawn->group == zint::Group::TwoD ? BarHeight::None : BarHeight::Bars;
 }
 
-QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library, const ExportPlan& plan,
-                         const Shape& shape)
+QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
+                         const formats::ExportPlan& plan, const formats::Shape& shape)
 {
     if (!plan.ok() || shape.barHeightMm <= 0 || plan.reshape.bars.empty() || plan.moduleMm <= 0)
         return {};
-    const zintsym::Kind* drawn = drawingKind(kind, library);
+    const zint::Kind* drawn = drawingKind(kind, library);
     const QLatin1StringView name(drawn ? drawn->name : "");
     const QString title = QString::fromUtf8(kind.title);
     const double x = plan.moduleMm;
@@ -66,7 +66,7 @@ QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library
     QString rule;
     bool byLength = false; // fewer modules would ask less
     // The retail kinds are the ones whose bar height their standard ties to the module.
-    const bool retail = drawn ? drawn->group == zintsym::Group::Retail : printedFormOf(kind).has_value();
+    const bool retail = drawn ? drawn->group == zint::Group::Retail : printedFormOf(kind).has_value();
     if (retail) {
         // GS1 General Specifications, 5.2.1.4: 22.85 mm at the nominal 0.33 mm
         // module (EAN-8 18.23 mm), in proportion to the module; shorter bars
@@ -79,7 +79,7 @@ QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library
         least = (name == QLatin1StringView("pdf417") ? 3 : 2) * x;
         rule = QStringLiteral("rows of at least %1 modules").arg(name == QLatin1StringView("pdf417") ? 3 : 2);
     } else if (barHeightOf(kind, library) == BarHeight::Bars &&
-               (!drawn || drawn->group != zintsym::Group::Postal)) {
+               (!drawn || drawn->group != zint::Group::Postal)) {
         // ISO/IEC 16388 and the AIM specifications of the other linear
         // symbols: 15% of the symbol's length or 6.35 mm, whichever is more,
         // so that a scanner's line crosses every bar.
@@ -93,14 +93,15 @@ QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library
     // A larger module asks taller bars of every symbol the rule scales with.
     return QStringLiteral("Bars %1 mm high are shorter than %2 asks (%3): scanners may miss them; %4.")
         .arg(QString::number(shape.barHeightMm, 'g', 4), title, rule,
-             whatHelps({{Remedy::TallerBars, true}, {Remedy::ShorterData, byLength}}));
+             formats::whatHelps(
+                 {{formats::Remedy::TallerBars, true}, {formats::Remedy::ShorterData, byLength}}));
 }
 
-SymbolResult drawChosen(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const linear::Options& options,
+SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const linear::Options& options,
                         const LibraryChoice& library, const QString& data)
 {
     // The library checks EAN/UPC data as printed itself, in the same words.
-    if (const zintsym::Kind* drawn = drawingKind(kind, library))
+    if (const zint::Kind* drawn = drawingKind(kind, library))
         return drawSymbol(surfaces, *drawn, data, library.options);
     const std::optional<ean::PrintedForm> form = printedFormOf(kind);
     // Empty or overlong data gets the window's own words.
@@ -113,4 +114,4 @@ SymbolResult drawChosen(SymbolSurfaces& surfaces, const zintsym::Kind& kind, con
     return drawSymbol(surfaces, kind.own, printed.withoutCheck(), options);
 }
 
-} // namespace output
+} // namespace jobs

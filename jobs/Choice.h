@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace output {
+namespace jobs {
 
 // How a symbology is drawn beyond its own data: libzint's options, and
 // whether libzint draws one of the window's own symbologies (its EAN-13 family
@@ -14,37 +14,37 @@ namespace output {
 // for by libzint's drawing, as the All Symbologies window and an EAN-8 named
 // on the command line are). Nothing of the window's own drawing changes.
 struct LibraryChoice {
-    zintsym::Options options;
+    zint::Options options;
     bool standardProportions = false;
     bool byLibrary = false;
 };
 
 // The window's EAN-13, JAN-13, ISBN and UPC-A: the ones the library can draw
 // to the standard's proportions and with an add-on.
-bool isEanFamily(const zintsym::Kind& kind);
+bool isEanFamily(const zint::Kind& kind);
 
 // The kind when libzint draws it so chosen, or nullptr when the window's own
 // encoder does.
-const zintsym::Kind* drawingKind(const zintsym::Kind& kind, const LibraryChoice& library);
+const zint::Kind* drawingKind(const zint::Kind& kind, const LibraryChoice& library);
 
 // The printed form whose numbers the data is, for the window's EAN/UPC symbologies.
-std::optional<ean::PrintedForm> printedFormOf(const zintsym::Kind& kind);
+std::optional<ean::PrintedForm> printedFormOf(const zint::Kind& kind);
 
 // Whether the choice's bars take a height (a stacked symbol's each row), or,
 // for a matrix symbol, it has no bars to set.
 enum class BarHeight { None, Bars, Rows };
-BarHeight barHeightOf(const zintsym::Kind& kind, const LibraryChoice& library);
+BarHeight barHeightOf(const zint::Kind& kind, const LibraryChoice& library);
 
 // Why bars this high (the plan's, for the symbol on `surface`) fall short of
 // what the symbology's standard asks, or nothing: as the small module warns,
 // written as asked.
-QString barHeightWarning(const zintsym::Kind& kind, const LibraryChoice& library, const ExportPlan& plan,
-                         const Shape& shape);
+QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
+                         const formats::ExportPlan& plan, const formats::Shape& shape);
 
 // Draws the data as the window does, or through the library where the choice
 // says so. EAN/UPC data is taken as printed (printedCode()): a wrong check
 // digit is refused with the right one named.
-SymbolResult drawChosen(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const linear::Options& options,
+SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const linear::Options& options,
                         const LibraryChoice& library, const QString& data);
 
-} // namespace output
+} // namespace jobs

@@ -2,7 +2,7 @@
 
 #include <QIODevice>
 
-namespace output {
+namespace jobs {
 
 CsvTable parseCsv(QStringView text, bool header, qsizetype mostRecords)
 {
@@ -148,4 +148,4 @@ CsvIndex resolveColumn(const CsvColumn& column, const CsvTable& table)
     return resolved;
 }
 
-} // namespace output
+} // namespace jobs

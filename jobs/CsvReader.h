@@ -9,7 +9,7 @@
 
 class QIODevice;
 
-namespace output {
+namespace jobs {
 
 // One record of a CSV file (RFC 4180): its fields unquoted, and the line of
 // the file it starts on (1-based), for messages about it.
@@ -60,4 +60,4 @@ CsvIndex resolveColumn(const CsvColumn& column, const QStringList& header);
 // columns than asked is one mistake, not a fault of each line.
 CsvIndex resolveColumn(const CsvColumn& column, const CsvTable& table);
 
-} // namespace output
+} // namespace jobs

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace output {
+namespace jobs {
 
 int editDistance(QStringView a, QStringView b)
 {
@@ -24,4 +24,4 @@ int editDistance(QStringView a, QStringView b)
     return row.back();
 }
 
-} // namespace output
+} // namespace jobs

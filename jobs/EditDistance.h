@@ -2,10 +2,10 @@
 
 #include <QStringView>
 
-namespace output {
+namespace jobs {
 
 // Letters to change, add or take away to make one name the other: how near a
 // mistyped symbology or label product is to a real one.
 int editDistance(QStringView a, QStringView b);
 
-} // namespace output
+} // namespace jobs

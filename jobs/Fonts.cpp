@@ -5,7 +5,7 @@
 
 #include <mutex>
 
-namespace output {
+namespace jobs {
 
 void ensureTahoma()
 {
@@ -45,4 +45,4 @@ QStringList screenFonts()
     return names;
 }
 
-} // namespace output
+} // namespace jobs

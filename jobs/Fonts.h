@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QStringList>
 
-namespace output {
+namespace jobs {
 
 // Makes "Tahoma" available where the system has none, from the compatible face
 // that Debian's fonts-wine installs outside fontconfig's folders. Cheap after
@@ -16,4 +16,4 @@ QFont tahoma(double points, bool bold = false);
 // The installed screen fonts, as the label font list shows them.
 QStringList screenFonts();
 
-} // namespace output
+} // namespace jobs

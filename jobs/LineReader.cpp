@@ -9,7 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace output {
+namespace jobs {
 
 namespace {
 
@@ -164,4 +164,4 @@ LineReader::Next LineReader::fill(const std::atomic<bool>* cancel)
     return Next::Line;
 }
 
-} // namespace output
+} // namespace jobs

@@ -7,7 +7,7 @@
 
 class QIODevice;
 
-namespace output {
+namespace jobs {
 
 // The lines of a file that can be read twice, counted without keeping them;
 // -1 for a pipe or a terminal. Leaves the device at its start.
@@ -61,4 +61,4 @@ class LineReader {
     QString m_error;
 };
 
-} // namespace output
+} // namespace jobs

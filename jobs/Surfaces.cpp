@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ranges>
 
-namespace output {
+namespace jobs {
 
 // Looked up by its enum's value.
 static_assert(std::ranges::all_of(std::views::iota(size_t(0), kSurfaces.size()),
@@ -23,4 +23,4 @@ draw::Surface makeSurface(SurfaceId id, QObject* parent)
                          spec.labelPoints > 0 ? tahoma(spec.labelPoints) : QFont(), parent);
 }
 
-} // namespace output
+} // namespace jobs

@@ -8,7 +8,7 @@
 
 class QObject;
 
-namespace output {
+namespace jobs {
 
 // The window's picture areas. picUPCy is hidden: a blank picture that UPCCode
 // lays under each new symbol. picSymbol holds a symbol libzint encodes, sized
@@ -37,4 +37,4 @@ const SurfaceSpec& surfaceSpec(SurfaceId id);
 // tests and benchmarks alike.
 draw::Surface makeSurface(SurfaceId id, QObject* parent = nullptr);
 
-} // namespace output
+} // namespace jobs

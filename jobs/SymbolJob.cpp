@@ -11,9 +11,9 @@
 #include "modUPC/UPCCode.h"
 #include "zint/Encode.h"
 
-namespace output {
+namespace jobs {
 
-using zintsym::Own;
+using zint::Own;
 
 namespace {
 
@@ -137,38 +137,40 @@ SymbolResult drawSymbol(SymbolSurfaces& surfaces, Own own, const QString& data, 
     return {nullptr, errors::refusedData(kNoData)};
 }
 
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const QString& data,
-                        const zintsym::Options& options)
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zint::Kind& kind, const QString& data,
+                        const zint::Options& options)
 {
     if (data.isEmpty())
         return {nullptr, errors::refusedData(kNoData)};
     if (data.size() > kMaxDataLength)
         return {nullptr, errors::refusedData(dataTooLongMessage())};
     // A symbol of modules alone has no text: its command need not read the fonts.
-    if (!zintsym::drawnFromBitmap(kind))
+    if (!zint::drawnFromBitmap(kind))
         ensureTahoma();
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surfaces.picSymbol(), kind, data, options);
+    const errors::Result<zint::Drawn> drawn = zint::draw(surfaces.picSymbol(), kind, data, options);
     if (!drawn)
         return {nullptr, drawn.error()};
     return {&surfaces.picSymbol(), {}, drawn->reading};
 }
 
-ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings)
+formats::ExportSettings forSymbol(const SymbolResult& symbol, formats::ExportSettings settings)
 {
     settings.shape.quietLeft = symbol.quietLeft;
     settings.shape.quietRight = symbol.quietRight;
     return settings;
 }
 
-errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const ExportSettings& asked,
+errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const formats::ExportSettings& asked,
                                           const ReadBack& readBack, bool refuseUnread)
 {
-    const ExportSettings settings = forSymbol(symbol, asked);
-    const bool pixels = !isVector(settings.format);
+    const formats::ExportSettings settings = forSymbol(symbol, asked);
+    const bool pixels = !formats::isVector(settings.format);
     // A vector file is read back from a picture of it fine enough to show its
     // modules; one too large to draw is still written, with the reason it was not read.
-    const ExportSettings read = readBack && !pixels ? readBackSettings(*symbol.surface, settings) : settings;
-    const Rendered picture = readBack || pixels ? render(*symbol.surface, read) : Rendered{};
+    const formats::ExportSettings read =
+        readBack && !pixels ? formats::readBackSettings(*symbol.surface, settings) : settings;
+    const formats::Rendered picture =
+        readBack || pixels ? formats::render(*symbol.surface, read) : formats::Rendered{};
     if (pixels && !picture.ok())
         return errors::ioError(picture.error);
     QString unread;
@@ -178,10 +180,11 @@ errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const Expo
         unread = readBack(picture.image, symbol.reading);
     if (!unread.isEmpty() && refuseUnread)
         return errors::Error{errors::Error::Kind::NotChecked, unread, {}};
-    Encoded file = pixels ? encodePicture(picture.image, settings.format) : encode(*symbol.surface, settings);
+    formats::Encoded file = pixels ? formats::encodePicture(picture.image, settings.format)
+                                   : formats::encode(*symbol.surface, settings);
     if (!file.ok())
         return errors::ioError(file.error);
     return CheckedFile{std::move(file.bytes), std::move(unread)};
 }
 
-} // namespace output
+} // namespace jobs

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace output {
+namespace jobs {
 
 // The most characters the window's data box takes (a line edit's own limit).
 // Longer data is refused before anything is drawn, from any front end: a
@@ -39,7 +39,7 @@ struct SettledOptions {
 // The option values the window's encoder draws with once its symbology is
 // chosen: where the window greys a box, the box holds the value the window
 // gives it, whatever was asked.
-SettledOptions settleOptions(zintsym::Own own, const linear::Options& asked);
+SettledOptions settleOptions(zint::Own own, const linear::Options& asked);
 
 // One set of picture areas, made as the window makes its own, so that a symbol
 // drawn here is pixel for pixel the one the window shows. Not shared between
@@ -89,17 +89,17 @@ struct SymbolResult {
 
 // The blank the standard of one of the window's symbologies asks beside its
 // bars, in modules.
-ean::QuietZone quietZoneOf(zintsym::Own own);
+ean::QuietZone quietZoneOf(zint::Own own);
 
 // Draws the data as the window's encoder does after the symbology's button and
 // the text were entered with these option values (settled as above).
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, zintsym::Own own, const QString& data,
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, zint::Own own, const QString& data,
                         const linear::Options& options);
 
 // A symbology libzint encodes, drawn on picSymbol with the same refusals of
 // no data and of too much; libzint's refusals in the program's words.
-SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zintsym::Kind& kind, const QString& data,
-                        const zintsym::Options& options);
+SymbolResult drawSymbol(SymbolSurfaces& surfaces, const zint::Kind& kind, const QString& data,
+                        const zint::Options& options);
 
 // Reads a symbol's picture back as a decoder would: the picture as render()
 // makes it for the file, and what it should read as. Returns why it does not
@@ -114,13 +114,13 @@ struct CheckedFile {
 // The settings a drawn symbol's files are planned with: the quiet zones the
 // symbol's standard asks, which an overall width measures instead of the
 // window's margins.
-ExportSettings forSymbol(const SymbolResult& symbol, ExportSettings settings);
+formats::ExportSettings forSymbol(const SymbolResult& symbol, formats::ExportSettings settings);
 
 // The file of a drawn symbol, its picture read back first when `readBack` is
 // given; the picture is drawn once for both. With `refuseUnread` a picture that
 // does not read back makes no file (NotChecked); a file that cannot be made is
 // an Io error.
-errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const ExportSettings& settings,
+errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const formats::ExportSettings& settings,
                                           const ReadBack& readBack, bool refuseUnread);
 
-} // namespace output
+} // namespace jobs

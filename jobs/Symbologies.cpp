@@ -6,71 +6,71 @@
 #include <array>
 #include <vector>
 
-namespace output {
+namespace jobs {
 
-using zintsym::Own;
+using zint::Own;
 
-std::span<const zintsym::Kind* const> windowKinds()
+std::span<const zint::Kind* const> windowKinds()
 {
-    static const std::array<const zintsym::Kind*, size_t(Own::None)> rows = [] {
-        std::array<const zintsym::Kind*, size_t(Own::None)> found{};
-        for (const zintsym::Kind& kind : zintsym::kinds())
+    static const std::array<const zint::Kind*, size_t(Own::None)> rows = [] {
+        std::array<const zint::Kind*, size_t(Own::None)> found{};
+        for (const zint::Kind& kind : zint::kinds())
             if (kind.own != Own::None)
                 found[size_t(kind.own)] = &kind;
         // libzint has every one of them, so the table always lists each.
-        Q_ASSERT(std::ranges::none_of(found, [](const zintsym::Kind* kind) { return kind == nullptr; }));
+        Q_ASSERT(std::ranges::none_of(found, [](const zint::Kind* kind) { return kind == nullptr; }));
         return found;
     }();
     return rows;
 }
 
-const zintsym::Kind& kindOf(Own own)
+const zint::Kind& kindOf(Own own)
 {
     return *windowKinds()[size_t(own)];
 }
 
-const zintsym::Kind* symbologyNamed(QStringView name)
+const zint::Kind* symbologyNamed(QStringView name)
 {
-    for (const zintsym::Kind* kind : windowKinds())
+    for (const zint::Kind* kind : windowKinds())
         if (name == QLatin1String(kind->title) || name == QLatin1String(kind->name))
             return kind;
     return nullptr;
 }
 
-const zintsym::Kind* symbologyFromName(const QString& name)
+const zint::Kind* symbologyFromName(const QString& name)
 {
     // As people write them: "Code 128", "code-128" and "CODE128" are one.
-    const QString key = zintsym::nameKey(name);
-    for (const zintsym::Kind* kind : windowKinds())
+    const QString key = zint::nameKey(name);
+    for (const zint::Kind* kind : windowKinds())
         if (kind->button && !key.isEmpty() &&
-            (key == zintsym::nameKey(QString::fromLatin1(kind->name)) ||
-             key == zintsym::nameKey(QString::fromLatin1(kind->title))))
+            (key == zint::nameKey(QString::fromLatin1(kind->name)) ||
+             key == zint::nameKey(QString::fromLatin1(kind->title))))
             return kind;
     return nullptr;
 }
 
-const zintsym::Kind* libraryKindNamed(QStringView name)
+const zint::Kind* libraryKindNamed(QStringView name)
 {
     // The window's buttons answer first; its hidden EAN-8 takes no add-on,
     // libzint's does.
     if (symbologyFromName(name.toString()))
         return nullptr;
-    return zintsym::kindNamed(name);
+    return zint::kindNamed(name);
 }
 
 QStringList closestSymbologyNames(QStringView name, int count)
 {
-    const QString wanted = zintsym::nameKey(name);
+    const QString wanted = zint::nameKey(name);
     std::vector<std::pair<int, QString>> scored;
     const auto score = [&](const char* shortName, const char* title) {
-        const int distance = std::min(editDistance(wanted, zintsym::nameKey(QString::fromLatin1(shortName))),
-                                      editDistance(wanted, zintsym::nameKey(QString::fromUtf8(title))));
+        const int distance = std::min(editDistance(wanted, zint::nameKey(QString::fromLatin1(shortName))),
+                                      editDistance(wanted, zint::nameKey(QString::fromUtf8(title))));
         scored.emplace_back(distance, QString::fromLatin1(shortName));
     };
-    for (const zintsym::Kind* kind : windowKinds())
+    for (const zint::Kind* kind : windowKinds())
         if (kind->button)
             score(kind->name, kind->title);
-    for (const zintsym::Kind& kind : zintsym::kinds())
+    for (const zint::Kind& kind : zint::kinds())
         if (kind.name && !symbologyFromName(QString::fromLatin1(kind.name)))
             score(kind.name, kind.title);
     std::stable_sort(scored.begin(), scored.end(),
@@ -84,12 +84,12 @@ QStringList closestSymbologyNames(QStringView name, int count)
     return names;
 }
 
-std::span<const zintsym::Kind> libraryKinds()
+std::span<const zint::Kind> libraryKinds()
 {
-    return zintsym::kinds();
+    return zint::kinds();
 }
 
-SurfaceId surfaceFor(const zintsym::Kind& kind)
+SurfaceId surfaceFor(const zint::Kind& kind)
 {
     switch (kind.own) {
     case Own::Code39:
@@ -106,4 +106,4 @@ SurfaceId surfaceFor(const zintsym::Kind& kind)
     return SurfaceId::picSymbol;
 }
 
-} // namespace output
+} // namespace jobs

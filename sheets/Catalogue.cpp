@@ -396,9 +396,9 @@ QStringList Catalogue::closest(QStringView name, int count) const
     scored.reserve(m_products.size());
     for (const Product& product : m_products) {
         const QString k = key(product.name());
-        int distance = output::editDistance(wanted, k);
+        int distance = jobs::editDistance(wanted, k);
         // A part named without its brand, or a brand's other parts.
-        distance = std::min(distance, output::editDistance(wanted, key(product.part)) + 1);
+        distance = std::min(distance, jobs::editDistance(wanted, key(product.part)) + 1);
         scored.emplace_back(distance, &product);
     }
     std::stable_sort(scored.begin(), scored.end(),

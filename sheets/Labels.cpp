@@ -49,13 +49,13 @@ QString tooLong(qint64 line, const QString& what)
     return QStringLiteral("Line %1: %2 is longer than %3 characters, the most a symbol takes")
         .arg(line)
         .arg(what)
-        .arg(output::kMaxDataLength);
+        .arg(jobs::kMaxDataLength);
 }
 
 LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadBytes& badBytes)
 {
     LabelSource source;
-    const output::CsvTable table = output::parseCsv(text, options.header, kMostLabels);
+    const jobs::CsvTable table = jobs::parseCsv(text, options.header, kMostLabels);
     if (!table.ok()) {
         source.error = table.error;
         return source;
@@ -73,15 +73,15 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
             source.error = QStringLiteral("Line %1: %2").arg(bad.key()).arg(*bad);
             return source;
         }
-    const output::CsvIndex data = output::resolveColumn(options.column, table);
+    const jobs::CsvIndex data = jobs::resolveColumn(options.column, table);
     if (!data.ok()) {
         source.error = data.error;
         return source;
     }
     std::vector<int> captions;
     if (options.caption == CaptionSource::Columns) {
-        for (const output::CsvColumn& column : options.captionColumns) {
-            const output::CsvIndex index = output::resolveColumn(column, table);
+        for (const jobs::CsvColumn& column : options.captionColumns) {
+            const jobs::CsvIndex index = jobs::resolveColumn(column, table);
             if (!index.ok()) {
                 source.error = index.error;
                 return source;
@@ -89,7 +89,7 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
             captions.push_back(index.index);
         }
     }
-    for (const output::CsvRecord& record : table.records) {
+    for (const jobs::CsvRecord& record : table.records) {
         LabelItem item{{}, {}, record.line, badBytesIn(badBytes, record.line, record.lastLine)};
         // Bad bytes are the first fault said of a record: its fields are not the file's.
         if (item.ok() && data.index >= record.fields.size()) {
@@ -100,7 +100,7 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
         } else if (item.ok() && record.fields[data.index].trimmed().isEmpty()) {
             item.refused =
                 QStringLiteral("Line %1 has no data in column %2").arg(record.line).arg(data.index + 1);
-        } else if (item.ok() && record.fields[data.index].size() > output::kMaxDataLength) {
+        } else if (item.ok() && record.fields[data.index].size() > jobs::kMaxDataLength) {
             item.refused = tooLong(record.line, QStringLiteral("column %1").arg(data.index + 1));
         } else if (item.ok()) {
             item.data = record.fields[data.index];
@@ -111,7 +111,7 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
             // A caption is held to the data's limit: a field of megabytes
             // would be measured and elided on every label it is printed on.
             for (qsizetype c = 0; c < item.caption.size() && item.ok(); ++c)
-                if (item.caption[c].size() > output::kMaxDataLength)
+                if (item.caption[c].size() > jobs::kMaxDataLength)
                     item.refused =
                         tooLong(record.line, QStringLiteral("column %1").arg(captions[size_t(c)] + 1));
             if (!item.ok()) {
@@ -144,7 +144,7 @@ LabelSource fromLines(QStringView text, const SourceOptions& options, const BadB
             return source;
         }
         LabelItem item{{}, {}, number, badBytesIn(badBytes, number, number)};
-        if (item.ok() && line.size() > output::kMaxDataLength)
+        if (item.ok() && line.size() > jobs::kMaxDataLength)
             item.refused = tooLong(number, QStringLiteral("the line"));
         if (item.ok()) {
             item.data = line.toString();
@@ -213,7 +213,7 @@ LabelSource fromDevice(QIODevice& input, const SourceOptions& options)
         if (end < 0)
             end = bytes.size();
         ++number;
-        const output::Utf8Text text = output::strictUtf8(QByteArrayView(bytes).sliced(start, end - start));
+        const jobs::Utf8Text text = jobs::strictUtf8(QByteArrayView(bytes).sliced(start, end - start));
         if (!text.ok())
             badBytes.insert(number, text.error);
         start = end + 1;

@@ -45,9 +45,9 @@ struct SourceOptions {
     CaptionSource caption = CaptionSource::None;
     // CSV only.
     bool csv = false;
-    bool header = false;                           // the first record names the columns
-    output::CsvColumn column{1, {}};               // the data
-    std::vector<output::CsvColumn> captionColumns; // with CaptionSource::Columns
+    bool header = false;                         // the first record names the columns
+    jobs::CsvColumn column{1, {}};               // the data
+    std::vector<jobs::CsvColumn> captionColumns; // with CaptionSource::Columns
 };
 
 struct LabelSource {

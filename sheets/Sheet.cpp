@@ -13,7 +13,7 @@ namespace sheets {
 
 namespace {
 
-constexpr double kMmPerPoint = output::kMmPerInch / 72.0;
+constexpr double kMmPerPoint = formats::kMmPerInch / 72.0;
 // Labels whose tops differ by less than this share a row.
 constexpr double kRowToleranceMm = 0.5;
 
@@ -35,7 +35,7 @@ std::optional<double> length(QStringView text, double bareFactor)
         double mm;
     };
     static constexpr Unit units[] = {
-        {"pt", kMmPerPoint}, {"in", output::kMmPerInch}, {"mm", 1.0}, {"cm", 10.0}};
+        {"pt", kMmPerPoint}, {"in", formats::kMmPerInch}, {"mm", 1.0}, {"cm", 10.0}};
     double factor = bareFactor;
     for (const Unit& unit : units) {
         if (text.endsWith(QLatin1StringView(unit.suffix), Qt::CaseInsensitive)) {

@@ -23,7 +23,7 @@ const QImage& measuringDevice()
 {
     static const QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int perMetre = int(std::lround(kMeasureDpi / output::kMmPerInch * 1000));
+        const int perMetre = int(std::lround(kMeasureDpi / formats::kMmPerInch * 1000));
         image.setDotsPerMeterX(perMetre);
         image.setDotsPerMeterY(perMetre);
         return image;
@@ -38,9 +38,9 @@ QString mm(double value, int decimals = 2)
 
 // The small module's warning of a single symbol, said of a label: after the
 // label's name, as a sheet's other notes are.
-QString smallModuleNote(double moduleMm, std::initializer_list<std::pair<output::Remedy, bool>> remedies)
+QString smallModuleNote(double moduleMm, std::initializer_list<std::pair<formats::Remedy, bool>> remedies)
 {
-    QString text = output::smallModuleWarning(moduleMm, remedies);
+    QString text = formats::smallModuleWarning(moduleMm, remedies);
     if (!text.isEmpty())
         text[0] = text[0].toLower();
     return text;
@@ -119,10 +119,10 @@ Band bandOf(QImage image, QSize size, int quietLeft, int quietRight)
 
 } // namespace
 
-Band symbolBand(const output::SymbolResult& symbol)
+Band symbolBand(const jobs::SymbolResult& symbol)
 {
     const draw::Surface& surface = *symbol.surface;
-    return bandOf(surface.pixels(), output::surfaceSize(surface), symbol.quietLeft, symbol.quietRight);
+    return bandOf(surface.pixels(), formats::surfaceSize(surface), symbol.quietLeft, symbol.quietRight);
 }
 
 QFont captionFont(const QString& family)
@@ -161,7 +161,7 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
             refuse(item.line, item.refused);
             continue;
         }
-        const output::SymbolResult symbol = m_drawer(item.data);
+        const jobs::SymbolResult symbol = m_drawer(item.data);
         QString why = symbol.ok() ? QString() : symbol.message();
         // At the module asked for, the symbol fits every label or none: they are alike.
         if (symbol.ok() && perPage > 0) {
@@ -238,7 +238,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
                  int quietRows)
 {
     const QFontMetricsF metrics(font, &measuringDevice());
-    const double px = output::kMmPerInch / measuringDevice().logicalDpiY();
+    const double px = formats::kMmPerInch / measuringDevice().logicalDpiY();
     const double lineMm = captionLines.isEmpty() ? 0 : metrics.lineSpacing() * px;
     const double captionMm = captionLines.isEmpty() ? 0 : lineMm * captionLines.size() + lineMm / 4;
     const double across = std::max(1, modules.width()) + 2 * std::max(0, quiet);
@@ -301,7 +301,7 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     Fit fit;
     const QRectF content = sheet.contentRect(spot);
     const QFontMetricsF metrics(font, &measuringDevice());
-    const double px = output::kMmPerInch / measuringDevice().logicalDpiY();
+    const double px = formats::kMmPerInch / measuringDevice().logicalDpiY();
     const double lineMm = captionLines.isEmpty() ? 0 : metrics.lineSpacing() * px;
     // A little air between the symbol and its caption.
     const double captionMm = captionLines.isEmpty() ? 0 : lineMm * captionLines.size() + lineMm / 4;
@@ -336,13 +336,13 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         fit.error = QStringLiteral("the caption leaves no room for the symbol");
         return fit;
     }
-    const double dot = output::kMmPerInch / dpi;
+    const double dot = formats::kMmPerInch / dpi;
     fit.largestMm = largest;
     int largestDots = int(std::floor(std::min(largest, mostMm > 0 ? mostMm : largest) / dot + 1e-9));
     if (askedMm > 0) {
         // The module asked for is the module printed, or none: made smaller
         // it would silently be another symbol than the user measured for.
-        const int dots = std::max(1, output::wholeDots(askedMm, dpi));
+        const int dots = std::max(1, formats::wholeDots(askedMm, dpi));
         if (dots > largestDots) {
             fit.error = QStringLiteral("the symbol does not fit on the label at a module of %1 mm; "
                                        "it fits at %2 mm at most")
@@ -364,7 +364,7 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     }
     if (fit.moduleMm < kSmallestReadableModuleMm - 1e-9)
         fit.warning = smallModuleNote(
-            fit.moduleMm, {{output::Remedy::LargerLabel, true}, {output::Remedy::ShorterData, true}});
+            fit.moduleMm, {{formats::Remedy::LargerLabel, true}, {formats::Remedy::ShorterData, true}});
 
     // The bars as tall as the label leaves room for at this module, up to their own height.
     double shownRows = h;
@@ -498,7 +498,7 @@ CentredLine centredLine(const draw::Recording& recording, const QImage& pixels, 
 }
 
 // The symbol fitted upright to label `spot` of `frame`.
-ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResult& symbol,
+ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult& symbol,
                           const QStringList& captionLines, const LayoutOptions& options, double dpi,
                           double mostMm)
 {
@@ -507,7 +507,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
     QImage pixels = symbol.surface->pixels();
     if (pixels.format() != QImage::Format_Grayscale8)
         pixels = pixels.convertToFormat(QImage::Format_Grayscale8);
-    QSize size = output::surfaceSize(*symbol.surface);
+    QSize size = formats::surfaceSize(*symbol.surface);
     // Where the line moves to, the bars stay.
     const draw::BarRows bars = draw::barRows(*drawn);
     int lowered = 0;
@@ -534,11 +534,11 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
     // known to be bars and text alone: a matrix code's columns are no bars.
     // Of libzint's, the ones the options say have bars take a height asked
     // for; their own layout keeps its height otherwise.
-    const bool libraryBars = !linear && options.libraryBars != output::BarHeight::None;
+    const bool libraryBars = !linear && options.libraryBars != jobs::BarHeight::None;
     const bool hasBars = (linear || (libraryBars && options.barHeightMm > 0)) && !bars.empty() &&
                          bars.top >= ink.top() && bars.bottom <= ink.bottom();
     // A stacked symbol's height asked for is each row's.
-    const int heightRows = options.libraryBars == output::BarHeight::Rows && !linear ? bars.rows : 1;
+    const int heightRows = options.libraryBars == jobs::BarHeight::Rows && !linear ? bars.rows : 1;
     int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.
@@ -553,7 +553,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
         shaped.fit = bound;
         if (!bound.ok())
             return shaped;
-        const double dot = output::kMmPerInch / dpi;
+        const double dot = formats::kMmPerInch / dpi;
         for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
             const int units = heightRows * std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
             shaped.fit = fit(QSize(ink.width(), rest + units), dots * dot);
@@ -610,7 +610,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const output::SymbolResu
 
 } // namespace
 
-ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
                          double mostMm)
 {
@@ -669,10 +669,10 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResul
         other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
         quarterTurn = larger(choose(other, 0));
     }
-    chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{output::Remedy::ShorterBars, shorterBars},
-                                                               {output::Remedy::QuarterTurn, quarterTurn},
-                                                               {output::Remedy::LargerLabel, true},
-                                                               {output::Remedy::ShorterData, true}});
+    chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{formats::Remedy::ShorterBars, shorterBars},
+                                                               {formats::Remedy::QuarterTurn, quarterTurn},
+                                                               {formats::Remedy::LargerLabel, true},
+                                                               {formats::Remedy::ShorterData, true}});
     return chosen;
 }
 

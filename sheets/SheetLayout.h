@@ -23,9 +23,9 @@
 namespace sheets {
 
 // Draws one item's symbol, as the window would with its symbology and
-// options: output::drawSymbol for the window's own, the libzint adapter for
+// options: jobs::drawSymbol for the window's own, the libzint adapter for
 // the others. The surface stays valid until the next call.
-using SymbolDrawer = std::function<output::SymbolResult(const QString& data)>;
+using SymbolDrawer = std::function<jobs::SymbolResult(const QString& data)>;
 
 // A sheet's captions: the family the window or --font gives, else Tahoma,
 // at 8 points; the command line and Print Labels make the same file.
@@ -62,7 +62,7 @@ struct LayoutOptions {
     // Whether the symbols libzint draws have bars that take a height (a
     // stacked symbol's each row): their pictures do not say so, and a matrix
     // code's columns of modules look like bars. The window's own are bars.
-    output::BarHeight libraryBars = output::BarHeight::None;
+    jobs::BarHeight libraryBars = jobs::BarHeight::None;
 };
 
 // The part of the picture a label shows: the rows that hold ink, and across,
@@ -80,11 +80,11 @@ struct Band {
     int quietRows = 0; // blank rows to keep above and below it
     QRect drawn() const { return ink.adjusted(-quiet, -quietRows, quiet, quietRows); }
 };
-Band symbolBand(const output::SymbolResult& symbol);
+Band symbolBand(const jobs::SymbolResult& symbol);
 
 // The smallest module a symbol is still reliably read at, printed: below it
 // a label gets a warning.
-inline constexpr double kSmallestReadableModuleMm = output::kLeastReadableModuleMm;
+inline constexpr double kSmallestReadableModuleMm = formats::kLeastReadableModuleMm;
 
 struct Slot {
     int page = 0;  // 0-based
@@ -179,7 +179,7 @@ struct ShapedSymbol {
     QRectF frameMm;        // the label, upright for the symbol
     draw::Reshape reshape; // the bars' rows as shortened, and the turn
 };
-ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const output::SymbolResult& symbol,
+ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
                          double mostMm = 0);
 

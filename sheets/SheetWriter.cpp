@@ -50,7 +50,7 @@ LabelNote note(const SheetLayout& layout, const Slot& slot, const QString& messa
 // few dozen pictures wait, so memory does not grow with the sheet.
 class Checker {
   public:
-    explicit Checker(output::ReadBack readBack) : m_readBack(std::move(readBack))
+    explicit Checker(jobs::ReadBack readBack) : m_readBack(std::move(readBack))
     {
         const int workers = std::max(1, QThread::idealThreadCount());
         for (int i = 0; i < workers; ++i)
@@ -121,7 +121,7 @@ class Checker {
         }
     }
 
-    // Drawn as output::render draws a picture at whole pixels per module: the
+    // Drawn as formats::render draws a picture at whole pixels per module: the
     // recording replayed, scaled, over white paper; black on white needs no palette.
     static QImage picture(const Job& job)
     {
@@ -137,7 +137,7 @@ class Checker {
         return image;
     }
 
-    output::ReadBack m_readBack;
+    jobs::ReadBack m_readBack;
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_room;
@@ -234,8 +234,8 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 {
     PaintResult result;
     const Sheet& sheet = layout.sheet();
-    const double toX = dpiX / output::kMmPerInch;
-    const double toY = dpiY / output::kMmPerInch;
+    const double toX = dpiX / formats::kMmPerInch;
+    const double toY = dpiY / formats::kMmPerInch;
     const auto toDevice = [&](const QRectF& r) {
         return QRectF(r.x() * toX, r.y() * toY, r.width() * toX, r.height() * toY);
     };
@@ -260,7 +260,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         if (slot.item < 0)
             continue;
         const LabelItem& item = layout.items()[size_t(slot.item)];
-        const output::SymbolResult symbol = layout.drawer()(item.data);
+        const jobs::SymbolResult symbol = layout.drawer()(item.data);
         if (!symbol.ok()) {
             result.empty.push_back(note(layout, slot, symbol.message()));
             continue;
@@ -345,7 +345,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                     recording = shaped.recording;
                     checkBand = band;
                 }
-                checkDots = output::wholeDots(fit.moduleMm, options.checkDpi);
+                checkDots = formats::wholeDots(fit.moduleMm, options.checkDpi);
                 reading = symbol.reading;
             }
             pending.push_back(note(layout, slot, QString()));
@@ -469,7 +469,7 @@ SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options)
 }
 
 PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options, const QString& path,
-                          bool refuseUnread, const output::SaveOptions& save)
+                          bool refuseUnread, const formats::SaveOptions& save)
 {
     PaintResult result;
     if (const QString error = layout.error(); !error.isEmpty()) {
@@ -477,12 +477,12 @@ PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options
         return result;
     }
     // Before a page is drawn: it would be kept all the same.
-    if (save.keepExisting && output::fileIdAt(path)) {
+    if (save.keepExisting && formats::fileIdAt(path)) {
         result.existed = true;
         return result;
     }
     const QString shown = QDir::toNativeSeparators(path);
-    output::StagedFile staged = output::stageWritten(path, save, [&](int fd) -> QString {
+    formats::StagedFile staged = formats::stageWritten(path, save, [&](int fd) -> QString {
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             return file.errorString();
@@ -505,7 +505,7 @@ PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options
         result.error = QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
         return result;
     }
-    const output::SaveResult saved = staged.commit();
+    const formats::SaveResult saved = staged.commit();
     result.existed = saved.existed;
     if (!saved.saved && !saved.existed)
         result.error = QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);

@@ -49,9 +49,9 @@ struct PaintOptions {
     // the painter's own, or `checkDpi` with `exactModule`.
     int fitDpi = 0;
     // Reads each label's symbol back at `checkDpi` (the output's resolution:
-    // the printer's, or the one a PDF is meant for) as output::encodeChecked
+    // the printer's, or the one a PDF is meant for) as jobs::encodeChecked
     // does; labels that do not read are noted.
-    output::ReadBack readBack;
+    jobs::ReadBack readBack;
     int checkDpi = 600;
     // Asked before each page is made (the pages done, of all): false stops
     // the sheet, which is then cancelled. May be called on any thread.
@@ -91,7 +91,7 @@ PaintResult paintPage(QPainter& painter, const SheetLayout& layout, int page, do
 
 // Every page onto a printer or a PDF writer, which is given the sheet's page
 // first; where the device keeps margins the pages are moved to stay in place
-// on the paper. A dialog prints with output::printPages(printer, ...) around
+// on the paper. A dialog prints with desktop::printPages(printer, ...) around
 // this, so a PDF printed to a file is whole or absent.
 PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, const PaintOptions& options);
 
@@ -107,6 +107,6 @@ SheetPdf sheetPdf(const SheetLayout& layout, const PaintOptions& options);
 // all; with `refuseUnread` a label that does not read back writes nothing. An
 // existing file that the save options keep is found before anything is drawn.
 PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options, const QString& path,
-                          bool refuseUnread, const output::SaveOptions& save = {});
+                          bool refuseUnread, const formats::SaveOptions& save = {});
 
 } // namespace sheets

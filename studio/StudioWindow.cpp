@@ -69,16 +69,16 @@ struct Store : QSettings {
     }
 };
 
-const zintsym::Kind* kindOf(const QTreeWidgetItem* item)
+const zint::Kind* kindOf(const QTreeWidgetItem* item)
 {
-    return item ? static_cast<const zintsym::Kind*>(item->data(0, kKindRole).value<const void*>()) : nullptr;
+    return item ? static_cast<const zint::Kind*>(item->data(0, kKindRole).value<const void*>()) : nullptr;
 }
 
 // The symbologies whose symbol carries no human-readable line.
-bool takesShowText(const zintsym::Kind& kind)
+bool takesShowText(const zint::Kind& kind)
 {
-    return kind.group != zintsym::Group::TwoD && !(kind.options & zintsym::MultiLine) &&
-           zintsym::symbolSizes(kind).isEmpty();
+    return kind.group != zint::Group::TwoD && !(kind.options & zint::MultiLine) &&
+           zint::symbolSizes(kind).isEmpty();
 }
 
 // What a library option's control holds: the value its choice carries, or the text typed.
@@ -104,12 +104,12 @@ QString stem(const QString& word)
 
 } // namespace
 
-bool kindMatches(const zintsym::Kind& kind, const QString& search)
+bool kindMatches(const zint::Kind& kind, const QString& search)
 {
     // The group's title too: "postal" is how people look for the postal codes.
     const QString haystack = QStringLiteral("%1 %2 %3 %4")
                                  .arg(QString::fromUtf8(kind.title), QString::fromUtf8(kind.name),
-                                      QString::fromUtf8(kind.description), zintsym::groupTitle(kind.group));
+                                      QString::fromUtf8(kind.description), zint::groupTitle(kind.group));
     const QStringList words = search.split(u' ', Qt::SkipEmptyParts);
     return std::all_of(words.begin(), words.end(), [&](const QString& word) {
         return haystack.contains(word, Qt::CaseInsensitive) ||
@@ -118,8 +118,8 @@ bool kindMatches(const zintsym::Kind& kind, const QString& search)
 }
 
 StudioWindow::StudioWindow(Platform& platform, QWidget* parent)
-    : QMainWindow(parent), m_platform(platform), m_front(std::make_unique<output::SymbolSurfaces>()),
-      m_back(std::make_unique<output::SymbolSurfaces>())
+    : QMainWindow(parent), m_platform(platform), m_front(std::make_unique<jobs::SymbolSurfaces>()),
+      m_back(std::make_unique<jobs::SymbolSurfaces>())
 {
     // One drawing at a time: the other core stays with the window.
     m_drawer.setMaxThreadCount(1);
@@ -242,7 +242,7 @@ QWidget* StudioWindow::buildOptions()
     auto* optionsBox = new QWidget;
     m_optionsForm = new QFormLayout(optionsBox);
     m_optionsForm->setContentsMargins(0, 0, 0, 0);
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    for (const zint::OptionRow& row : zint::optionRows()) {
         QWidget* control = nullptr;
         if (row.choices) {
             control = new QComboBox;
@@ -312,7 +312,7 @@ void StudioWindow::buildShapeControls()
     barHeight = new QDoubleSpinBox;
     barHeight->setObjectName(QStringLiteral("barHeight"));
     barHeight->setDecimals(2);
-    barHeight->setRange(0, output::kMaxBarHeightMm);
+    barHeight->setRange(0, formats::kMaxBarHeightMm);
     barHeight->setSingleStep(0.5);
     barHeight->setSuffix(tr(" mm"));
     barHeight->setSpecialValueText(tr("Automatic"));
@@ -327,17 +327,17 @@ void StudioWindow::buildShapeControls()
     m_optionsForm->addRow(tr("R&otation:"), rotation);
 }
 
-output::Shape StudioWindow::shape() const
+formats::Shape StudioWindow::shape() const
 {
-    output::Shape s;
+    formats::Shape s;
     s.rotation = rotation->currentData().toInt();
     // The overall width is the Export dialog's alone.
     s.widthMm = ExportDialog::remembered().shape.widthMm;
-    const output::BarHeight bars =
-        m_kind ? output::barHeightOf(*m_kind, {.byLibrary = true}) : output::BarHeight::Bars;
-    if (m_kind && bars != output::BarHeight::None) {
+    const jobs::BarHeight bars =
+        m_kind ? jobs::barHeightOf(*m_kind, {.byLibrary = true}) : jobs::BarHeight::Bars;
+    if (m_kind && bars != jobs::BarHeight::None) {
         s.barHeightMm = barHeight->value();
-        s.perRow = bars == output::BarHeight::Rows;
+        s.perRow = bars == jobs::BarHeight::Rows;
     }
     return s;
 }
@@ -406,11 +406,11 @@ void StudioWindow::buildMenus()
 void StudioWindow::fillList()
 {
     QTreeWidgetItem* group = nullptr;
-    std::optional<zintsym::Group> current;
-    for (const zintsym::Kind& kind : zintsym::kinds()) {
+    std::optional<zint::Group> current;
+    for (const zint::Kind& kind : zint::kinds()) {
         if (!current || *current != kind.group) {
             current = kind.group;
-            group = new QTreeWidgetItem(list, {zintsym::groupTitle(kind.group)});
+            group = new QTreeWidgetItem(list, {zint::groupTitle(kind.group)});
             group->setFlags(Qt::ItemIsEnabled);
             QFont font = group->font(0);
             font.setBold(true);
@@ -436,7 +436,7 @@ void StudioWindow::filterList()
         bool any = false;
         for (int i = 0; i < group->childCount(); ++i) {
             QTreeWidgetItem* item = group->child(i);
-            const zintsym::Kind& kind = *kindOf(item);
+            const zint::Kind& kind = *kindOf(item);
             const bool match = kindMatches(kind, text);
             item->setHidden(!match);
             any = any || match;
@@ -482,7 +482,7 @@ void StudioWindow::enterList()
 
 bool StudioWindow::choose(QStringView name)
 {
-    const zintsym::Kind* wanted = zintsym::kindNamed(name);
+    const zint::Kind* wanted = zint::kindNamed(name);
     if (!wanted)
         return false;
     for (QTreeWidgetItemIterator it(list); *it; ++it) {
@@ -500,7 +500,7 @@ bool StudioWindow::choose(QStringView name)
 
 void StudioWindow::kindChosen()
 {
-    const zintsym::Kind* chosen = kindOf(list->currentItem());
+    const zint::Kind* chosen = kindOf(list->currentItem());
     if (!chosen || chosen == m_kind)
         return;
     if (m_kind && !m_restoring)
@@ -519,9 +519,9 @@ void StudioWindow::kindChosen()
 void StudioWindow::showOptions()
 {
     const QSignalBlocker blockText(showText);
-    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    const std::span<const zint::OptionRow> rows = zint::optionRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const zintsym::OptionRow& row = rows[i];
+        const zint::OptionRow& row = rows[i];
         QWidget* control = m_optionControls[i];
         const QSignalBlocker block(control);
         const bool takes = row.takes(*m_kind);
@@ -539,16 +539,16 @@ void StudioWindow::showOptions()
         m_optionsForm->setRowVisible(control, takes);
     }
     m_optionsForm->setRowVisible(showText, takesShowText(*m_kind));
-    m_optionsForm->setRowVisible(barHeight, output::barHeightOf(*m_kind, {.byLibrary = true}) !=
-                                                output::BarHeight::None);
+    m_optionsForm->setRowVisible(barHeight,
+                                 jobs::barHeightOf(*m_kind, {.byLibrary = true}) != jobs::BarHeight::None);
     // Several lines only where the symbology can hold them.
     data->setPlaceholderText(QString::fromUtf8(m_kind->data));
 }
 
-zintsym::Options StudioWindow::options() const
+zint::Options StudioWindow::options() const
 {
-    zintsym::Options o;
-    const std::span<const zintsym::OptionRow> rows = zintsym::optionRows();
+    zint::Options o;
+    const std::span<const zint::OptionRow> rows = zint::optionRows();
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (m_kind && rows[i].takes(*m_kind))
             rows[i].set(o, controlValue(m_optionControls[i]));
@@ -578,9 +578,9 @@ void StudioWindow::redraw()
     QString why;
     if (!m_kind || text.isEmpty()) {
         // Nothing to draw and nothing wrong.
-    } else if (text.size() > output::kMaxDataLength) {
-        why = output::dataTooLongMessage();
-    } else if (!(m_kind->options & zintsym::MultiLine) && text.contains(u'\n')) {
+    } else if (text.size() > jobs::kMaxDataLength) {
+        why = jobs::dataTooLongMessage();
+    } else if (!(m_kind->options & zint::MultiLine) && text.contains(u'\n')) {
         why = tr("%1 takes one line of data; remove the line breaks.").arg(QString::fromUtf8(m_kind->title));
     } else {
         m_waiting = Job{m_serial, m_kind, text, options()};
@@ -605,9 +605,9 @@ void StudioWindow::startDrawing()
     m_drawer.start([this, job, back = m_back.get()] {
         QElapsedTimer timer;
         timer.start();
-        output::SymbolResult drawn;
+        jobs::SymbolResult drawn;
         try {
-            drawn = output::drawSymbol(*back, *job.kind, job.text, job.options);
+            drawn = jobs::drawSymbol(*back, *job.kind, job.text, job.options);
         } catch (const std::bad_alloc&) {
             drawn = {nullptr, errors::refusedData(tr("There is not enough memory to draw this symbol."))};
         }
@@ -618,7 +618,7 @@ void StudioWindow::startDrawing()
     });
 }
 
-void StudioWindow::drawingDone(quint64 serial, const output::SymbolResult& drawn, qint64 ns)
+void StudioWindow::drawingDone(quint64 serial, const jobs::SymbolResult& drawn, qint64 ns)
 {
     m_running = false;
     m_lastDrawNs = ns;
@@ -641,7 +641,7 @@ void StudioWindow::finishDrawing()
     }
 }
 
-void StudioWindow::showSymbol(const output::SymbolResult& symbol, const QString& why)
+void StudioWindow::showSymbol(const jobs::SymbolResult& symbol, const QString& why)
 {
     m_symbol = symbol;
     view->setSurface(m_symbol.surface);
@@ -683,7 +683,7 @@ std::optional<verify::Request> StudioWindow::shownSymbol() const
     request.kind = m_kind;
     request.context.expected = m_symbol.reading;
     // A GS1 reading said with its AIs, not as the run of digits a decoder returns.
-    request.context.shown = zintsym::gs1AsPrinted(*m_kind, data->toPlainText());
+    request.context.shown = zint::gs1AsPrinted(*m_kind, data->toPlainText());
     return request;
 }
 
@@ -698,7 +698,7 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event)
     // A line break goes only into data that can hold one; elsewhere Enter is refused
     // where it is typed rather than reported after.
     if (watched == data && event->type() == QEvent::KeyPress && m_kind &&
-        !(m_kind->options & zintsym::MultiLine)) {
+        !(m_kind->options & zint::MultiLine)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             return true;
@@ -716,9 +716,9 @@ void StudioWindow::Edit_Copy()
 {
     finishDrawing();
     if (symbolShown()) {
-        output::ExportSettings settings = ExportDialog::remembered();
+        formats::ExportSettings settings = ExportDialog::remembered();
         settings.shape = shape();
-        output::copySymbol(*m_symbol.surface, settings);
+        desktop::copySymbol(*m_symbol.surface, settings);
     }
 }
 
@@ -726,8 +726,8 @@ QString StudioWindow::exportFileName(const QString& suffix) const
 {
     // The data's start names the file; a 2D symbol's whole text would make no name.
     QString start = data->toPlainText().section(u'\n', 0, 0).left(40);
-    QString name = QString::fromUtf8(m_kind->name) + u'_' + output::safeFileName(start);
-    while (name.toUtf8().size() + suffix.size() + 1 > output::kMaxFileNameBytes)
+    QString name = QString::fromUtf8(m_kind->name) + u'_' + formats::safeFileName(start);
+    while (name.toUtf8().size() + suffix.size() + 1 > formats::kMaxFileNameBytes)
         name.chop(1);
     return name + u'.' + suffix;
 }
@@ -737,11 +737,11 @@ void StudioWindow::File_Export()
     finishDrawing();
     if (!symbolShown())
         return;
-    output::ExportSettings settings = ExportDialog::remembered();
+    formats::ExportSettings settings = ExportDialog::remembered();
     settings.shape.barHeightMm = shape().barHeightMm;
     settings.shape.rotation = shape().rotation;
     auto* dialog = new ExportDialog(*m_symbol.surface, settings, this);
-    dialog->setBars(output::barHeightOf(*m_kind, {.byLibrary = true}));
+    dialog->setBars(jobs::barHeightOf(*m_kind, {.byLibrary = true}));
     dialog->setSymbology(*m_kind, {.byLibrary = true});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
@@ -753,7 +753,7 @@ void StudioWindow::File_Export()
     dialog->open();
 }
 
-void StudioWindow::writeExport(const output::ExportSettings& settings)
+void StudioWindow::writeExport(const formats::ExportSettings& settings)
 {
     ExportDialog::remember(settings);
     // The data may have changed under a dialog that was opened from code.
@@ -761,7 +761,7 @@ void StudioWindow::writeExport(const output::ExportSettings& settings)
     if (!shown)
         return;
     exportShownSymbol(m_platform, this, *m_symbol.surface, settings, *shown,
-                      exportFileName(output::formatSuffix(settings.format)));
+                      exportFileName(formats::formatSuffix(settings.format)));
 }
 
 void StudioWindow::File_Print()
@@ -792,7 +792,7 @@ void StudioWindow::printShown(QPrinter& printer, bool checkPage)
     printShownSymbol(m_platform, printer, *m_symbol.surface, *shown, QString(), checkPage, shape());
 }
 
-output::DragData StudioWindow::dragData()
+desktop::DragData StudioWindow::dragData()
 {
     finishDrawing();
     if (!symbolShown())
@@ -802,7 +802,7 @@ output::DragData StudioWindow::dragData()
 
 void StudioWindow::dragSymbol()
 {
-    output::DragData dragged = dragData();
+    desktop::DragData dragged = dragData();
     if (!dragged.mime) {
         message(QMessageBox::Warning, kCaption, tr("The symbol cannot be dragged: ") + dragged.error);
         return;
@@ -831,32 +831,32 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
         return nullptr;
     finishDrawing();
     LabelSymbols symbols;
-    const zintsym::Kind* kind = m_kind;
-    const zintsym::Options chosen = options();
+    const zint::Kind* kind = m_kind;
+    const zint::Options chosen = options();
     // The dialog's own picture areas: its labels stay this symbology's whatever
     // the window shows meanwhile.
-    auto surfaces = std::make_shared<output::SymbolSurfaces>();
+    auto surfaces = std::make_shared<jobs::SymbolSurfaces>();
     symbols.draw = [surfaces, kind, chosen](const QString& text) {
-        return output::drawSymbol(*surfaces, *kind, text, chosen);
+        return jobs::drawSymbol(*surfaces, *kind, text, chosen);
     };
     symbols.readBack = verify::lineCheck(*kind);
     if (symbolShown())
         symbols.currentData = data->toPlainText();
     symbols.labelFont = surfaces->picSymbol().Font().family();
     symbols.symbology = labelSymbologyText(*kind, chosen);
-    symbols.bars = output::barHeightOf(*kind, {.byLibrary = true});
+    symbols.bars = jobs::barHeightOf(*kind, {.byLibrary = true});
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-output::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& request,
-                                                  const BatchKeepGoing& keepGoing)
+jobs::BatchSummary StudioWindow::runBatchExport(const BatchExportRequest& request,
+                                                const BatchKeepGoing& keepGoing)
 {
     if (!m_kind)
         return {};
-    output::BatchSettings settings;
+    jobs::BatchSettings settings;
     settings.kind = m_kind;
     settings.library = {.options = options(), .byLibrary = true};
     // Read back as written where a decoder reads the symbology; written unread where none does.

@@ -43,7 +43,7 @@ class SymbolView;
 
 // Does the symbology answer a search? Every word of it must appear in the
 // title, the name or the description, in any case.
-bool kindMatches(const zintsym::Kind& kind, const QString& search);
+bool kindMatches(const zint::Kind& kind, const QString& search);
 
 // Every symbology the program draws (the main window's own as libzint draws
 // them, and every other), one at a time: found in a
@@ -89,15 +89,15 @@ class StudioWindow : public QMainWindow {
     QAction* zoomFit = nullptr;
 
     // The chosen symbology; null before any is chosen.
-    const zintsym::Kind* kind() const { return m_kind; }
+    const zint::Kind* kind() const { return m_kind; }
     // Chooses it in the list, as a click would; false when there is none of that name.
     bool choose(QStringView name);
-    zintsym::Options options() const;
-    // The control of the library's option by its row's key (zintsym::OptionRow):
+    zint::Options options() const;
+    // The control of the library's option by its row's key (zint::OptionRow):
     // a QComboBox of its choices, or a QLineEdit. nullptr for no such option.
     QWidget* optionControl(QStringView key) const;
     // The bar height and rotation chosen, for the symbology's kind of bars.
-    output::Shape shape() const;
+    formats::Shape shape() const;
     // The surface holding the symbol on view, or null while none is (no data,
     // or data the symbology refuses: the message says why).
     const draw::Surface* shownSurface() const { return m_symbol.surface; }
@@ -122,10 +122,10 @@ class StudioWindow : public QMainWindow {
     PrintLabelsDialog* File_PrintLabels();
     // The batch of a filled Batch Export dialog, in the chosen symbology and
     // options, then its summary; `keepGoing` sees every line.
-    output::BatchSummary runBatchExport(const BatchExportRequest& request, const BatchKeepGoing& keepGoing);
+    jobs::BatchSummary runBatchExport(const BatchExportRequest& request, const BatchKeepGoing& keepGoing);
     void Edit_Copy();
     // What dragging the symbol out offers, from the last export's settings.
-    output::DragData dragData();
+    desktop::DragData dragData();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -148,12 +148,12 @@ class StudioWindow : public QMainWindow {
     void showOptions();
     void redraw();
     void startDrawing();
-    void drawingDone(quint64 serial, const output::SymbolResult& drawn, qint64 ns);
-    void showSymbol(const output::SymbolResult& symbol, const QString& why);
+    void drawingDone(quint64 serial, const jobs::SymbolResult& drawn, qint64 ns);
+    void showSymbol(const jobs::SymbolResult& symbol, const QString& why);
     void updateActions();
     void checkScan();
     std::optional<verify::Request> shownSymbol() const;
-    void writeExport(const output::ExportSettings& settings);
+    void writeExport(const formats::ExportSettings& settings);
     void printShown(QPrinter& printer, bool checkPage);
     QString exportFileName(const QString& suffix) const;
     void dragSymbol();
@@ -164,16 +164,16 @@ class StudioWindow : public QMainWindow {
     QMessageBox::StandardButton message(QMessageBox::Icon icon, const QString& title, const QString& text);
 
     Platform& m_platform;
-    const zintsym::Kind* m_kind = nullptr;
+    const zint::Kind* m_kind = nullptr;
     // What is on view, and what the worker draws on: swapped when a drawing is shown.
-    std::unique_ptr<output::SymbolSurfaces> m_front;
-    std::unique_ptr<output::SymbolSurfaces> m_back;
-    output::SymbolResult m_symbol; // on m_front
+    std::unique_ptr<jobs::SymbolSurfaces> m_front;
+    std::unique_ptr<jobs::SymbolSurfaces> m_back;
+    jobs::SymbolResult m_symbol; // on m_front
     struct Job {
         quint64 serial;
-        const zintsym::Kind* kind;
+        const zint::Kind* kind;
         QString text;
-        zintsym::Options options;
+        zint::Options options;
     };
     QThreadPool m_drawer;
     std::optional<Job> m_waiting;
@@ -181,7 +181,7 @@ class StudioWindow : public QMainWindow {
     quint64 m_serial = 0; // of the latest redraw
     qint64 m_lastDrawNs = 0;
     QFormLayout* m_optionsForm = nullptr;
-    // One for each of zintsym::optionRows(), in its order.
+    // One for each of zint::optionRows(), in its order.
     std::vector<QWidget*> m_optionControls;
     bool m_restoring = false;
     qint64 m_lastRedrawNs = 0;

@@ -198,7 +198,7 @@ void TestBatchExport::writesTheValidLinesAndNamesTheOthers()
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
     qint64 calls = 0;
-    const output::BatchSummary summary = w->runBatchExport(*request, [&](const output::BatchProgress& p) {
+    const jobs::BatchSummary summary = w->runBatchExport(*request, [&](const jobs::BatchProgress& p) {
         ++calls;
         return p.done <= p.total;
     });
@@ -234,7 +234,7 @@ void TestBatchExport::filesThatDoNotReadBackAreNamed()
     fill(d, QStringLiteral("123456\n12\n7890123456"), out.path());
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
-    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = w->runBatchExport(*request, {});
     QCOMPARE(summary.written, 3);
     QCOMPARE(summary.failed, 0);
     QCOMPARE(summary.unread, 1);
@@ -260,7 +260,7 @@ void TestBatchExport::shortBarsAreSaidOnceForTheBatch()
     std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
     request->file.shape.barHeightMm = 4;
-    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = w->runBatchExport(*request, {});
     QCOMPARE(summary.written, 3);
     QCOMPARE(summary.shortBars, 3);
     QCOMPARE(w.platform->messages.size(), size_t(1));
@@ -287,7 +287,7 @@ void TestBatchExport::linesFromAFileInAVectorFormat()
     d.foreground->setText(QStringLiteral("#00008b"));
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
-    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = w->runBatchExport(*request, {});
     QCOMPARE(summary.written, 2);
     QCOMPARE(filesIn(out.filePath(QStringLiteral("svg"))),
              (QStringList{"123456789012.svg", "978020137962.svg"}));
@@ -312,8 +312,8 @@ void TestBatchExport::cancelLeavesOnlyWholeFiles()
     fill(d, text, out.path());
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
-    const output::BatchSummary summary =
-        w->runBatchExport(*request, [](const output::BatchProgress& p) { return p.done < 10; });
+    const jobs::BatchSummary summary =
+        w->runBatchExport(*request, [](const jobs::BatchProgress& p) { return p.done < 10; });
     QVERIFY(summary.cancelled);
     QCOMPARE(summary.written, 10);
     // Lines drawn ahead of the cancel leave no temporary file behind.
@@ -357,7 +357,7 @@ void TestBatchExport::summaryFitsTheScreen()
     d.names->setText(QStringLiteral("{data}"));
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
-    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = w->runBatchExport(*request, {});
     QCOMPARE(summary.written, 1);
     QCOMPARE(summary.failed, count);
     const testing::Message said = w.platform->messages.front();
@@ -409,15 +409,15 @@ void TestBatchExport::summaryNamesCollisionsAndLongLines()
     QTemporaryDir out;
     Window w(out.path());
     select(w.w.get(), QStringLiteral("Code 128"));
-    QCOMPARE(qsizetype(w->Text1->maxLength()), output::kMaxDataLength);
+    QCOMPARE(qsizetype(w->Text1->maxLength()), jobs::kMaxDataLength);
     BatchExportDialog d(*w.platform);
-    const QString tooLong(output::kMaxDataLength + 1, QChar(u'9'));
+    const QString tooLong(jobs::kMaxDataLength + 1, QChar(u'9'));
     fill(d, QStringLiteral("A/B\n\nA:B\n") + tooLong + QStringLiteral("\nC"), out.path());
     d.names->setText(QStringLiteral("{data}"));
     d.replace->setChecked(true);
     const std::optional<BatchExportRequest> request = d.request();
     QVERIFY(request);
-    const output::BatchSummary summary = w->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = w->runBatchExport(*request, {});
     QCOMPARE(summary.written, 2);
     QCOMPARE(summary.failed, 2);
     QCOMPARE(filesIn(out.path()), (QStringList{"A_B.png", "C.png"}));

@@ -38,7 +38,7 @@ using testing::readAll;
 using testing::select;
 using testing::Window;
 using testing::writeFile;
-using zintsym::Own;
+using zint::Own;
 
 namespace {
 
@@ -349,10 +349,10 @@ void TestCli::jobDrawsWhatTheWindowShows()
     const Shown window = showInWindow(kind(type), data, o, font);
     QVERIFY2(!window.image.isNull(), qPrintable(window.message + font));
     // A used set of surfaces, as a batch worker has after its first line.
-    output::SymbolSurfaces surfaces(font);
-    QVERIFY(output::drawSymbol(surfaces, Own::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
-    QVERIFY(output::drawSymbol(surfaces, Own::UpcA, QStringLiteral("12345678901"), {}).ok());
-    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, o);
+    jobs::SymbolSurfaces surfaces(font);
+    QVERIFY(jobs::drawSymbol(surfaces, Own::Code39, QStringLiteral("WIDER THAN THE NEXT ONE"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, Own::UpcA, QStringLiteral("12345678901"), {}).ok());
+    const jobs::SymbolResult job = jobs::drawSymbol(surfaces, kind(type).own, data, o);
     QVERIFY2(job.ok(), qPrintable(job.message()));
     QVERIFY(testing::samePixels(job.surface->Image(), window.image));
 }
@@ -397,8 +397,8 @@ void TestCli::jobGivesTheWindowsMessage()
     QFETCH(QString, type);
     QFETCH(QString, data);
     QFETCH(QString, message);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult job = output::drawSymbol(surfaces, kind(type).own, data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult job = jobs::drawSymbol(surfaces, kind(type).own, data, {});
     QVERIFY(!job.ok());
     QCOMPARE(job.message(), message);
     QCOMPARE(showInWindow(kind(type), data, {}, {}).message, message);
@@ -408,24 +408,24 @@ void TestCli::greyedBoxesAreFixed()
 {
     // Code 128 carries its check character and Codabar none, whatever is asked;
     // the EAN family and UPC-A have all three boxes checked.
-    const auto code128 = output::settleOptions(Own::Code128, {1, 1, 0});
+    const auto code128 = jobs::settleOptions(Own::Code128, {1, 1, 0});
     QCOMPARE(code128.options.check, 1);
-    const auto codabar = output::settleOptions(Own::Codabar, {0, 0, 1});
+    const auto codabar = jobs::settleOptions(Own::Codabar, {0, 0, 1});
     QCOMPARE(codabar.options.check, 0);
     QCOMPARE(codabar.options.optimize, 0);
     QCOMPARE(codabar.overruled, std::vector<int>{2});
-    const auto ean = output::settleOptions(Own::Isbn, {0, 0, 0});
+    const auto ean = jobs::settleOptions(Own::Isbn, {0, 0, 0});
     QCOMPARE(ean.options.optimize + ean.options.label + ean.options.check, 3);
     QCOMPARE(ean.overruled, (std::vector<int>{0, 1, 2}));
-    QVERIFY(output::settleOptions(Own::Code39, {0, 0, 1}).overruled.empty());
+    QVERIFY(jobs::settleOptions(Own::Code39, {0, 0, 1}).overruled.empty());
 
     // Drawn: Code 128 asked without a check character equals it asked with one.
-    output::SymbolSurfaces a;
-    output::SymbolSurfaces b;
+    jobs::SymbolSurfaces a;
+    jobs::SymbolSurfaces b;
     const QImage without =
-        output::drawSymbol(a, Own::Code128, QStringLiteral("AB"), {1, 1, 0}).surface->Image();
+        jobs::drawSymbol(a, Own::Code128, QStringLiteral("AB"), {1, 1, 0}).surface->Image();
     QVERIFY(testing::samePixels(
-        without, output::drawSymbol(b, Own::Code128, QStringLiteral("AB"), {1, 1, 1}).surface->Image()));
+        without, jobs::drawSymbol(b, Own::Code128, QStringLiteral("AB"), {1, 1, 1}).surface->Image()));
 }
 
 void TestCli::batchPathNamesEachLine_data()
@@ -456,7 +456,7 @@ void TestCli::batchPathNamesEachLine()
     QFETCH(int, width);
     QFETCH(QString, data);
     QFETCH(QString, path);
-    QCOMPARE(output::batchPath(pattern, line, width, data), path);
+    QCOMPARE(jobs::batchPath(pattern, line, width, data), path);
 }
 
 void TestCli::progressLine_data()
@@ -599,9 +599,9 @@ void TestCli::tiffHoldsThePngsPixelsAndSize()
     const QImage tiff = reader.read();
     const QImage png(dir.filePath(QStringLiteral("same.png")));
     // 0.33 mm at 300 dpi is four dots a module.
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     const QImage window =
-        output::drawSymbol(surfaces, Own::Code128, QStringLiteral("TIFF-0.33"), {}).surface->Image();
+        jobs::drawSymbol(surfaces, Own::Code128, QStringLiteral("TIFF-0.33"), {}).surface->Image();
     QCOMPARE(tiff.size(), window.size() * 4);
     QCOMPARE(qRound(tiff.dotsPerMeterX() * 0.0254), 300);
     QCOMPARE(qRound(tiff.dotsPerMeterY() * 0.0254), 300);
@@ -622,9 +622,9 @@ void TestCli::standardOutputCarriesPng()
     QCOMPARE(QString::fromStdString(testing::decode(image, ZXing::BarcodeFormat::Code128)),
              QStringLiteral("piped"));
     // One pixel per module at 96 dpi by default: the picture File Save writes.
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     QVERIFY(testing::samePixels(
-        image, output::drawSymbol(surfaces, Own::Code128, QStringLiteral("piped"), {}).surface->Image()));
+        image, jobs::drawSymbol(surfaces, Own::Code128, QStringLiteral("piped"), {}).surface->Image()));
 }
 
 void TestCli::coloursReachThePixels()
@@ -758,7 +758,7 @@ void TestCli::refusals_data()
     // The window's limit, in words for a command line, which has no window.
     QTest::newRow("data longer than a symbol takes")
         << QStringList{QStringLiteral("-t"), QStringLiteral("code128"),
-                       QStringLiteral("-d"), QString(output::kMaxDataLength + 1, QChar(u'1')),
+                       QStringLiteral("-d"), QString(jobs::kMaxDataLength + 1, QChar(u'1')),
                        QStringLiteral("-o"), QStringLiteral("x.png")}
         << 1 << "The data is longer than 32767 characters, the most a symbol takes";
     QTest::newRow("batch and data") << args("--batch - -d 1 -o {n}.png") << 2 << "exclude each other";
@@ -1283,15 +1283,15 @@ void TestCli::cancelledBatchLeavesOnlyWholeFiles()
         lines += "LINE " + QByteArray::number(i) + '\n';
     QBuffer input(&lines);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    output::BatchSettings settings;
-    settings.kind = &output::kindOf(Own::Code128);
+    jobs::BatchSettings settings;
+    settings.kind = &jobs::kindOf(Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     settings.jobs = 2;
     std::atomic<bool> cancel{false};
     qint64 seen = 0;
-    const output::BatchSummary summary = output::BatchRunner(settings).run(
-        input, output::countLines(input), [](const output::LineOutcome&) {},
-        [&](const output::BatchProgress& p) {
+    const jobs::BatchSummary summary = jobs::BatchRunner(settings).run(
+        input, jobs::countLines(input), [](const jobs::LineOutcome&) {},
+        [&](const jobs::BatchProgress& p) {
             seen = p.done;
             if (p.done == 25)
                 cancel = true;
@@ -1598,7 +1598,7 @@ void TestCli::batchRefusesALineLongerThanTheWindowTakes()
 {
     QFETCH(bool, fromFile);
     QTemporaryDir dir;
-    const qsizetype most = output::kMaxDataLength;
+    const qsizetype most = jobs::kMaxDataLength;
     const QByteArray lines = QByteArray(most, '1') + '\n' + QByteArray(most + 1, '2') + "\r\n" +
                              QByteArray(4 << 20, '3') + '\n' + QByteArray(most, '4') + "\r\nAB\n";
     QVERIFY(writeFile(dir.filePath(QStringLiteral("lines.txt")), lines));
@@ -1929,7 +1929,7 @@ void TestCli::eccAndSymbolSizeShapeTheSymbol()
              QSize(37, 37));
     QCOMPARE(modules(QStringLiteral("-t qr -d HELLO --symbol-size 41x41"), QStringLiteral("v6.png")),
              QSize(41, 41));
-    const QStringList sizes = zintsym::symbolSizes(*zintsym::kindNamed(u"datamatrix"));
+    const QStringList sizes = zint::symbolSizes(*zint::kindNamed(u"datamatrix"));
     const qsizetype rectangle = sizes.indexOf(QRegularExpression(QStringLiteral("^12x36\\b.*")));
     QVERIFY2(rectangle >= 0, qPrintable(sizes.join(u',')));
     QCOMPARE(modules(QStringLiteral("-t datamatrix -d 42 --symbol-size %1").arg(rectangle + 1),
@@ -1992,9 +1992,8 @@ void TestCli::numbersAsPrintedDrawTheSameSymbol()
     QVERIFY2(window.status == 0, qPrintable(window.err));
     // The window's own proportions, asked for where they are a choice.
     const QStringList proportions =
-        output::symbologyFromName(type)
-            ? QStringList{QStringLiteral("--proportions"), QStringLiteral("window")}
-            : QStringList();
+        jobs::symbologyFromName(type) ? QStringList{QStringLiteral("--proportions"), QStringLiteral("window")}
+                                      : QStringList();
     const Run asPrinted =
         runProgram(QStringList{QStringLiteral("-t"), type, QStringLiteral("-d"), printed} + proportions +
                        QStringList{QStringLiteral("-o"), QStringLiteral("printed.png")},
@@ -2220,15 +2219,15 @@ void TestCli::libraryOptionsFollowTheirTable_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("takes");
     const QStringList windowAddon{"ean13", "jan13", "isbn", "upca"};
-    for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+    for (const zint::OptionRow& row : zint::optionRows()) {
         const QString option = QString::fromLatin1(row.name);
-        for (const zintsym::Kind* s : output::windowKinds())
+        for (const zint::Kind* s : jobs::windowKinds())
             if (s->button)
                 QTest::addRow("--%s %s", row.name, s->name)
                     << option << QString::fromLatin1(s->name)
                     << (option == u"addon" && windowAddon.contains(QLatin1String(s->name)));
-        for (const zintsym::Kind& k : zintsym::kinds())
-            if (k.name && !output::symbologyFromName(QString::fromUtf8(k.name)))
+        for (const zint::Kind& k : zint::kinds())
+            if (k.name && !jobs::symbologyFromName(QString::fromUtf8(k.name)))
                 QTest::addRow("--%s %s", row.name, k.name)
                     << option << QString::fromUtf8(k.name) << ((k.options & row.takenBy) != 0);
     }
@@ -2239,8 +2238,8 @@ void TestCli::libraryOptionsFollowTheirTable()
     QFETCH(QString, option);
     QFETCH(QString, type);
     QFETCH(bool, takes);
-    const zintsym::OptionRow& row = *zintsym::optionRow(option);
-    const zintsym::Kind* kind = zintsym::kindNamed(type);
+    const zint::OptionRow& row = *zint::optionRow(option);
+    const zint::Kind* kind = zint::kindNamed(type);
     QVERIFY(kind);
     // Given as people might write it: the last choice in lower case.
     const QStringList choices = row.choices && takes ? row.choices(*kind) : QStringList();
@@ -2262,7 +2261,7 @@ void TestCli::libraryOptionsFollowTheirTable()
         return;
     }
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
-    const zintsym::Options& o = parsed.settings.library.options;
+    const zint::Options& o = parsed.settings.library.options;
     if (option == u"addon")
         QCOMPARE(o.addon, QStringLiteral("12"));
     else if (option == u"ecc")
@@ -2358,8 +2357,8 @@ void TestCli::listTypesNamesEverySymbologyOnce()
         QVERIFY2(names.contains(QLatin1String(common)), common);
     // Every kind of the library is listed, but for the window's own names.
     qsizetype library = 0;
-    for (const zintsym::Kind& k : zintsym::kinds())
-        library += k.name && !output::symbologyFromName(QString::fromUtf8(k.name)) ? 1 : 0;
+    for (const zint::Kind& k : zint::kinds())
+        library += k.name && !jobs::symbologyFromName(QString::fromUtf8(k.name)) ? 1 : 0;
     QCOMPARE(names.size(), 8 + library);
     for (const QString& name : names) {
         const cli::ParsedArguments parsed = cli::parseArguments(
@@ -2452,7 +2451,7 @@ void TestCli::symbologyNoDecoderReads()
     QFETCH(int, status);
     QFETCH(QStringList, files);
     QFETCH(QStringList, err);
-    const zintsym::Kind* postnet = zintsym::kindNamed(u"postnet");
+    const zint::Kind* postnet = zint::kindNamed(u"postnet");
     QVERIFY(postnet && !postnet->decoder);
     QTemporaryDir dir;
     QStringList words = arguments.split(u' ');
@@ -3088,7 +3087,7 @@ void TestCli::longSymbolIsHeldAtMostTwice()
         "The sanitizer keeps freed memory in quarantine and shadows the rest: its peak is not the program's");
 #endif
     QTemporaryDir dir;
-    const QString longest(output::kMaxDataLength, character);
+    const QString longest(jobs::kMaxDataLength, character);
     const long floor =
         peakKbOf(QStringList{"-t", "code128", "-d", "A", "-o", "short.png"} + readBack, dir.path());
     const long peak =
@@ -3099,7 +3098,7 @@ void TestCli::longSymbolIsHeldAtMostTwice()
     QVERIFY(size.width() > 300000);
     const long pictureKb = long(qint64(size.width()) * size.height() / 1024);
     qInfo("peak memory: one character %ld kB, %d characters %ld kB, the picture %ld kB", floor,
-          int(output::kMaxDataLength), peak, pictureKb);
+          int(jobs::kMaxDataLength), peak, pictureKb);
     QVERIFY2(peak - floor <= 2 * pictureKb,
              qPrintable(QStringLiteral("%1 kB above %2 kB for a picture of %3 kB")
                             .arg(peak - floor)

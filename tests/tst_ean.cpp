@@ -18,12 +18,12 @@ namespace {
 
 draw::Surface makePicEan()
 {
-    return output::makeSurface(output::SurfaceId::picEan);
+    return jobs::makeSurface(jobs::SurfaceId::picEan);
 }
 
 draw::Surface makePicUpc()
 {
-    return output::makeSurface(output::SurfaceId::picUPC);
+    return jobs::makeSurface(jobs::SurfaceId::picUPC);
 }
 
 // The reference encoder's module row, "1" dark, guards included, no quiet zone.
@@ -53,7 +53,7 @@ std::string rowModules(const QImage& image, int firstX, int count, int row)
 
 struct Upc {
     draw::Surface picUPC = makePicUpc();
-    draw::Surface picUPCy = output::makeSurface(output::SurfaceId::picUPCy);
+    draw::Surface picUPCy = jobs::makeSurface(jobs::SurfaceId::picUPCy);
     modUPC::UpcForm form{.picUPC = picUPC, .picUPCy = picUPCy};
     QString captions() const
     {
@@ -76,7 +76,7 @@ Q_DECLARE_METATYPE(ean::PrintedForm)
 class TestEan : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { output::ensureTahoma(); }
+    void initTestCase() { jobs::ensureTahoma(); }
     void eanCheckDigits_data();
     void eanCheckDigits();
     void upcCheckDigits_data();

@@ -36,15 +36,15 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-using output::ExportSettings;
-using output::Format;
+using formats::ExportSettings;
+using formats::Format;
 using testing::readAll;
 using testing::select;
 using testing::TinyFileLimit;
 using testing::Window;
 using testing::writeFile;
 
-Q_DECLARE_METATYPE(output::Format)
+Q_DECLARE_METATYPE(formats::Format)
 
 namespace {
 
@@ -338,11 +338,11 @@ void TestExport::planRoundsToWholePixels()
     settings.format = format;
     settings.moduleMm = moduleMm;
     settings.dpi = dpi;
-    const output::ExportPlan plan = output::plan(surface, settings);
+    const formats::ExportPlan plan = formats::plan(surface, settings);
     QVERIFY2(plan.ok(), qPrintable(plan.error));
     QCOMPARE(plan.pixelsPerModule, pixelsPerModule);
     QVERIFY(std::abs(plan.moduleMm - obtainedMm) < 1e-9);
-    QCOMPARE(plan.sizePixels, output::isVector(format) ? QSize() : surface * pixelsPerModule);
+    QCOMPARE(plan.sizePixels, formats::isVector(format) ? QSize() : surface * pixelsPerModule);
     QVERIFY(std::abs(plan.sizeMm.width() - surface.width() * obtainedMm) < 1e-9);
     QVERIFY(std::abs(plan.sizeMm.height() - surface.height() * obtainedMm) < 1e-9);
     QVERIFY(plan.warning.isEmpty()); // black on white
@@ -360,7 +360,8 @@ void TestExport::filesScanAtTheirSize_data()
     for (const Symbol& s : kSymbols)
         for (const Format f : {Format::Png, Format::Tiff, Format::Svg, Format::Pdf})
             for (const auto& [mm, dpi] : {std::pair{0.33, 300}, std::pair{0.5, 203}})
-                QTest::addRow("%s %s %.2f mm %d dpi", s.symbology, qPrintable(output::formatName(f)), mm, dpi)
+                QTest::addRow("%s %s %.2f mm %d dpi", s.symbology, qPrintable(formats::formatName(f)), mm,
+                              dpi)
                     << QString::fromLatin1(s.symbology) << QString::fromLatin1(s.input) << int(s.format)
                     << QString::fromLatin1(s.decoded) << f << mm << dpi;
 }
@@ -385,8 +386,8 @@ void TestExport::filesScanAtTheirSize()
     settings.format = format;
     settings.moduleMm = moduleMm;
     settings.dpi = dpi;
-    const QString file = path(QStringLiteral("scan.") + output::formatSuffix(format));
-    const output::SaveResult saved = output::write(surface, settings, file);
+    const QString file = path(QStringLiteral("scan.") + formats::formatSuffix(format));
+    const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved && saved.error.isEmpty(), qPrintable(saved.error));
     const double dotMm = kMmPerInch / dpi; // one device dot at the chosen resolution
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
@@ -395,9 +396,9 @@ void TestExport::filesScanAtTheirSize()
     double moduleInFile = 0;
     if (format == Format::Png || format == Format::Tiff) {
         QImageReader reader(file);
-        QCOMPARE(reader.format(), output::formatSuffix(format).toLatin1());
+        QCOMPARE(reader.format(), formats::formatSuffix(format).toLatin1());
         picture = reader.read();
-        const int k = output::plan(surface, settings).pixelsPerModule;
+        const int k = formats::plan(surface, settings).pixelsPerModule;
         QCOMPARE(picture.size(), source.size() * k);
         // Every bar exactly k pixels per module, none resampled.
         QCOMPARE(testing::darkColumns(picture, kBarRow * k + k / 2),
@@ -447,7 +448,7 @@ void TestExport::pixelFilesCarryTheirResolution_data()
     QTest::addColumn<int>("dpi");
     for (const Format f : {Format::Png, Format::Bmp, Format::Tiff})
         for (const int dpi : {203, 300, 600})
-            QTest::addRow("%s %d dpi", qPrintable(output::formatName(f)), dpi) << f << dpi;
+            QTest::addRow("%s %d dpi", qPrintable(formats::formatName(f)), dpi) << f << dpi;
 }
 
 void TestExport::pixelFilesCarryTheirResolution()
@@ -455,19 +456,20 @@ void TestExport::pixelFilesCarryTheirResolution()
     QFETCH(Format, format);
     QFETCH(int, dpi);
     // Every format the help and the README name; TIFF is Qt's image-formats plugin.
-    QVERIFY2(output::isAvailable(format), "no writer: scripts/install-deps.sh installs qt6-image-formats-plugins");
+    QVERIFY2(formats::isAvailable(format),
+             "no writer: scripts/install-deps.sh installs qt6-image-formats-plugins");
     Window w(m_dir.path());
     w->Text1->setText(QStringLiteral("DPI"));
     ExportSettings settings;
     settings.format = format;
     settings.moduleMm = 0.25;
     settings.dpi = dpi;
-    const QString file = path(QStringLiteral("dpi.") + output::formatSuffix(format));
-    QVERIFY(output::write(w->Picture1(), settings, file).saved);
+    const QString file = path(QStringLiteral("dpi.") + formats::formatSuffix(format));
+    QVERIFY(formats::write(w->Picture1(), settings, file).saved);
     QImageReader reader(file);
-    QCOMPARE(reader.format(), output::formatSuffix(format).toLatin1());
+    QCOMPARE(reader.format(), formats::formatSuffix(format).toLatin1());
     const QImage image = reader.read();
-    const int k = output::plan(w->Picture1(), settings).pixelsPerModule;
+    const int k = formats::plan(w->Picture1(), settings).pixelsPerModule;
     QCOMPARE(image.size(), w->Picture1().Image().size() * k);
     // Stored as dots per metre (PNG, BMP) or per inch (TIFF): the nearest either way.
     QVERIFY(std::abs(image.dotsPerMeterX() - dpi / kMmPerInch * 1000) <= 1);
@@ -483,7 +485,7 @@ void TestExport::labelIsSetAtTheNewSizeNotEnlarged()
     ExportSettings settings;
     settings.moduleMm = 0.33;
     settings.dpi = 300;
-    const output::Rendered r = output::render(w->Picture1(), settings);
+    const formats::Rendered r = formats::render(w->Picture1(), settings);
     QVERIFY(r.ok());
     constexpr int k = 4;
     QCOMPARE(r.image.size(), source.size() * k);
@@ -533,7 +535,7 @@ void TestExport::vectorLabelSitsWhereTheWindowShowsIt()
     ExportSettings settings;
     settings.format = Format::Svg;
     settings.moduleMm = 0.5;
-    const output::Encoded svg = output::encode(surface, settings);
+    const formats::Encoded svg = formats::encode(surface, settings);
     QVERIFY(svg.ok());
     const QImage picture = renderSvg(svg.bytes, source.size());
     // Ink below the tallest bars' bottom half: label and guard-bar ends alone.
@@ -576,7 +578,7 @@ void TestExport::wideSymbolsKeepEveryBar()
     ExportSettings settings;
     settings.moduleMm = 0.33;
     settings.dpi = 300; // 4 pixels a module
-    const output::Rendered r = output::render(w->Picture1(), settings);
+    const formats::Rendered r = formats::render(w->Picture1(), settings);
     QVERIFY(r.ok());
     QVERIFY(r.image.width() > 32768);
     QCOMPARE(testing::darkColumns(r.image, kBarRow * 4 + 2),
@@ -593,12 +595,12 @@ void TestExport::coloursAndTransparencyReachTheFile_data()
     const QColor navy(0x10, 0x20, 0x60), cream(0xff, 0xf0, 0xc0);
     const QColor grey(0x80, 0x80, 0x80), lighter(0x90, 0x90, 0x90);
     for (const Format f : {Format::Png, Format::Svg, Format::Pdf, Format::Bmp}) {
-        const QByteArray name = output::formatName(f).toLatin1();
+        const QByteArray name = formats::formatName(f).toLatin1();
         QTest::addRow("%s navy on cream", name.data()) << f << navy << cream << false << false;
         QTest::addRow("%s grey on grey, written anyway", name.data())
             << f << grey << lighter << false << true;
         QTest::addRow("%s cream on navy, written anyway", name.data()) << f << cream << navy << false << true;
-        if (output::allowsTransparency(f))
+        if (formats::allowsTransparency(f))
             QTest::addRow("%s navy on nothing", name.data()) << f << navy << cream << true << false;
     }
 }
@@ -622,11 +624,11 @@ void TestExport::coloursAndTransparencyReachTheFile()
     settings.foreground = foreground;
     settings.background = background;
     settings.transparent = transparent;
-    const output::ExportPlan plan = output::plan(surface, settings);
+    const formats::ExportPlan plan = formats::plan(surface, settings);
     QVERIFY(plan.ok());
     QCOMPARE(!plan.warning.isEmpty(), warned);
-    const QString file = path(QStringLiteral("colours.") + output::formatSuffix(format));
-    QVERIFY(output::write(surface, settings, file).saved);
+    const QString file = path(QStringLiteral("colours.") + formats::formatSuffix(format));
+    QVERIFY(formats::write(surface, settings, file).saved);
 
     const QRgb fg = foreground.rgb();
     const QRgb bg = transparent ? qRgba(0, 0, 0, 0) : background.rgb();
@@ -718,15 +720,15 @@ void TestExport::refusesWhatItCannotWrite()
     settings.moduleMm = moduleMm;
     settings.dpi = dpi;
     settings.transparent = transparent;
-    const output::ExportPlan plan = output::plan(w->Picture1(), settings);
+    const formats::ExportPlan plan = formats::plan(w->Picture1(), settings);
     QVERIFY2(reason.isEmpty() ? plan.ok() : plan.error.contains(reason), qPrintable(plan.error));
-    const QString file = path(QStringLiteral("refused.") + output::formatSuffix(format));
+    const QString file = path(QStringLiteral("refused.") + formats::formatSuffix(format));
     QFile::remove(file);
-    const output::SaveResult saved = output::write(w->Picture1(), settings, file);
+    const formats::SaveResult saved = formats::write(w->Picture1(), settings, file);
     QCOMPARE(saved.saved, reason.isEmpty());
     QCOMPARE(saved.error, plan.error);
     QCOMPARE(QFileInfo::exists(file), reason.isEmpty());
-    QCOMPARE(output::encode(w->Picture1(), settings).bytes.isEmpty(), !reason.isEmpty());
+    QCOMPARE(formats::encode(w->Picture1(), settings).bytes.isEmpty(), !reason.isEmpty());
 }
 
 void TestExport::tooLargeSaysWhatWouldHelp_data()
@@ -753,7 +755,7 @@ void TestExport::tooLargeSaysWhatWouldHelp()
     QFETCH(int, dpi);
     QFETCH(QSize, surface);
     QFETCH(QString, advice);
-    const output::ExportPlan plan = output::plan(surface, {format, moduleMm, dpi});
+    const formats::ExportPlan plan = formats::plan(surface, {format, moduleMm, dpi});
     QVERIFY2(plan.error.contains(advice), qPrintable(plan.error));
     QVERIFY2(plan.error.contains(QLatin1String("too large")), qPrintable(plan.error));
     if (plan.pixelsPerModule == 1)
@@ -795,7 +797,7 @@ void TestExport::overallWidthOutOfReachNamesTheWidth()
     QFETCH(QString, refusal);
     ExportSettings settings{.format = format, .moduleMm = 0.33, .dpi = dpi};
     settings.shape.widthMm = widthMm;
-    const output::ExportPlan p = output::plan(QSize(154, 77), settings);
+    const formats::ExportPlan p = formats::plan(QSize(154, 77), settings);
     QVERIFY2(p.error.contains(refusal), qPrintable(p.error));
     QVERIFY2(!p.error.contains(QLatin1String("module width")) && !p.error.contains(QLatin1String("narrower")),
              qPrintable(p.error));
@@ -807,7 +809,7 @@ void TestExport::failedWriteKeepsTheOldFile_data()
     QTest::addColumn<QString>("cause");
     for (const Format f : {Format::Png, Format::Svg, Format::Pdf, Format::Bmp})
         for (const char* cause : {"full disk", "read-only folder", "missing folder"})
-            QTest::addRow("%s, %s", qPrintable(output::formatName(f)), cause)
+            QTest::addRow("%s, %s", qPrintable(formats::formatName(f)), cause)
                 << f << QString::fromLatin1(cause);
 }
 
@@ -820,24 +822,24 @@ void TestExport::failedWriteKeepsTheOldFile()
     ExportSettings settings;
     settings.format = format;
     QTemporaryDir folder;
-    const QString name = QStringLiteral("old.") + output::formatSuffix(format);
+    const QString name = QStringLiteral("old.") + formats::formatSuffix(format);
     QString file = QDir(folder.path()).filePath(name);
     QVERIFY(writeFile(file, "previous contents"));
-    output::SaveResult saved;
+    formats::SaveResult saved;
     if (cause == u"full disk") {
         TinyFileLimit limit;
-        saved = output::write(w->Picture1(), settings, file);
+        saved = formats::write(w->Picture1(), settings, file);
     } else if (cause == u"read-only folder") {
         QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         {
             WithoutFileOverride notRoot;
-            saved = output::write(w->Picture1(), settings, file);
+            saved = formats::write(w->Picture1(), settings, file);
         }
         QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                          QFileDevice::ExeOwner));
     } else {
         file = QDir(folder.path()).filePath(QStringLiteral("gone/") + name);
-        saved = output::write(w->Picture1(), settings, file);
+        saved = formats::write(w->Picture1(), settings, file);
     }
     QVERIFY(!saved.saved);
     QVERIFY(!saved.error.isEmpty());
@@ -889,7 +891,7 @@ void TestExport::printsAtTrueSize()
     const std::unique_ptr<QPrinter> device = w.platform->printer();
     QPrinter& printer = *device;
     printer.setResolution(dpi);
-    const output::PrintResult printed = output::printSymbol(printer, surface, moduleMm, caption);
+    const desktop::PrintResult printed = desktop::printSymbol(printer, surface, moduleMm, caption);
     QVERIFY2(printed.ok(), qPrintable(printed.error));
     QCOMPARE(printed.dotsPerModuleX, dots);
     QCOMPARE(printed.dotsPerModuleY, dots);
@@ -936,19 +938,19 @@ void TestExport::printFailuresAreReported()
     w.platform->pdfPath = pdf;
     std::unique_ptr<QPrinter> printer = w.platform->printer();
     printer->setResolution(600);
-    const output::PrintResult tooWide = output::printSymbol(*printer, w->Picture1(), 2.0);
+    const desktop::PrintResult tooWide = desktop::printSymbol(*printer, w->Picture1(), 2.0);
     QVERIFY(!tooWide.ok());
     QVERIFY2(tooWide.error.contains(QStringLiteral("printable area")), qPrintable(tooWide.error));
     QVERIFY(!QFileInfo::exists(pdf));
-    QVERIFY(!output::printSymbol(*printer, w->Picture1(), 0.0).ok());
+    QVERIFY(!desktop::printSymbol(*printer, w->Picture1(), 0.0).ok());
     QVERIFY(!QFileInfo::exists(pdf));
     // Narrow enough, the same symbol prints.
-    QVERIFY(output::printSymbol(*printer, w->Picture1(), 0.2).ok());
+    QVERIFY(desktop::printSymbol(*printer, w->Picture1(), 0.2).ok());
     QVERIFY(QFileInfo::exists(pdf));
 
     w.platform->brokenPrinter = true;
     printer = w.platform->printer();
-    const output::PrintResult broken = output::printSymbol(*printer, w->Picture1(), 0.2);
+    const desktop::PrintResult broken = desktop::printSymbol(*printer, w->Picture1(), 0.2);
     QVERIFY(!broken.ok());
     QVERIFY(!broken.error.isEmpty());
 }
@@ -1038,7 +1040,7 @@ void TestExport::pngHoldsEveryPixel_data()
 void TestExport::pngHoldsEveryPixel()
 {
     QFETCH(QImage, image);
-    const output::PngBytes png = output::encodePng(image);
+    const formats::PngBytes png = formats::encodePng(image);
     QCOMPARE(png.error, QString());
     QImage back;
     QVERIFY(back.loadFromData(png.bytes, "PNG"));
@@ -1059,12 +1061,12 @@ void TestExport::pngHoldsEveryPixel()
     QImage earlier(3, 2, QImage::Format_Grayscale8);
     earlier.fill(0);
     earlier.scanLine(1)[2] = 2;
-    QVERIFY(output::encodePng(earlier).error.isEmpty());
+    QVERIFY(formats::encodePng(earlier).error.isEmpty());
     QImage repeated(3, 3, QImage::Format_Grayscale8);
     repeated.fill(0);
     std::memset(repeated.scanLine(2), 2, 3);
     QImage again;
-    QVERIFY(again.loadFromData(output::encodePng(repeated).bytes, "PNG"));
+    QVERIFY(again.loadFromData(formats::encodePng(repeated).bytes, "PNG"));
     QVERIFY(testing::samePixels(again.convertToFormat(QImage::Format_ARGB32),
                                 repeated.convertToFormat(QImage::Format_ARGB32)));
     // The image data on its own, through zlib, which checks the Adler-32 sum.
@@ -1095,17 +1097,17 @@ void TestExport::pictureAtItsOwnPixelsIsTheSurfaces()
 {
     QFETCH(QString, before);
     auto surface =
-        std::unique_ptr<draw::Surface>(new draw::Surface(output::makeSurface(output::SurfaceId::Picture1)));
+        std::unique_ptr<draw::Surface>(new draw::Surface(jobs::makeSurface(jobs::SurfaceId::Picture1)));
     if (!before.isEmpty())
         linear::DrawCode128(*surface, before, {});
     // Wider than the surface is made.
     linear::DrawCode128(*surface, QStringLiteral("SHARED-") + QString(100, u'S'), {});
     const QImage drawn = surface->Image();
     QCOMPARE(drawn.width() < surface->pixels().width(), !before.isEmpty());
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.dpi = 96;
     settings.moduleMm = 25.4 / 96;
-    const output::Rendered picture = output::render(*surface, settings);
+    const formats::Rendered picture = formats::render(*surface, settings);
     QVERIFY(picture.ok());
     QCOMPARE(picture.image.constBits(), surface->pixels().constBits());
     QVERIFY(testing::samePixels(picture.image, drawn));
@@ -1116,7 +1118,7 @@ void TestExport::pictureAtItsOwnPixelsIsTheSurfaces()
     surface.reset();
     QVERIFY(testing::samePixels(picture.image, drawn));
     QImage file;
-    QVERIFY(file.loadFromData(output::encodePicture(picture.image, output::Format::Png).bytes, "PNG"));
+    QVERIFY(file.loadFromData(formats::encodePicture(picture.image, formats::Format::Png).bytes, "PNG"));
     QVERIFY(testing::samePixels(file, drawn));
     QCOMPARE(file.dotsPerMeterX(), 3780);
 }
@@ -1134,14 +1136,14 @@ void TestExport::bmpRowsEndInZeros_data()
 void TestExport::bmpRowsEndInZeros()
 {
     QFETCH(int, rotation);
-    draw::Surface surface = output::makeSurface(output::SurfaceId::Picture1);
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::Picture1);
     linear::DrawCode128(surface, QStringLiteral("PAD-1"), {});
-    output::ExportSettings settings;
-    settings.format = output::Format::Bmp;
+    formats::ExportSettings settings;
+    settings.format = formats::Format::Bmp;
     settings.dpi = 96;
     settings.moduleMm = 25.4 / 96;
     settings.shape.rotation = rotation;
-    const output::ExportPlan plan = output::plan(surface, settings);
+    const formats::ExportPlan plan = formats::plan(surface, settings);
     QVERIFY(plan.ok());
     QVERIFY(plan.sizePixels.width() % 4 != 0);
     {
@@ -1149,7 +1151,7 @@ void TestExport::bmpRowsEndInZeros()
         QImage used(plan.sizePixels, QImage::Format_Indexed8);
         used.fill(0xA5);
     }
-    const output::Encoded bmp = output::encode(surface, settings);
+    const formats::Encoded bmp = formats::encode(surface, settings);
     QVERIFY(bmp.ok());
     const auto number = [&bmp](int at, int bytes) {
         quint32 n = 0;
@@ -1194,7 +1196,7 @@ void TestExport::turnedFilesHoldTheTurnedSymbol_data()
     QTest::addColumn<int>("rotation");
     for (const Format f : {Format::Png, Format::Svg, Format::Pdf, Format::Bmp, Format::Tiff})
         for (const int rotation : {90, 180, 270})
-            QTest::addRow("%s %d", qPrintable(output::formatName(f)), rotation) << f << rotation;
+            QTest::addRow("%s %d", qPrintable(formats::formatName(f)), rotation) << f << rotation;
 }
 
 void TestExport::turnedFilesHoldTheTurnedSymbol()
@@ -1210,8 +1212,8 @@ void TestExport::turnedFilesHoldTheTurnedSymbol()
     constexpr int k = 3;
     ExportSettings settings{.format = format, .moduleMm = 0.254, .dpi = 300};
     settings.shape.rotation = rotation;
-    const QString file = path(QStringLiteral("turned.") + output::formatSuffix(format));
-    const output::SaveResult saved = output::write(surface, settings, file);
+    const QString file = path(QStringLiteral("turned.") + formats::formatSuffix(format));
+    const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(saved.error));
     const QSize upright = QSize(source.width(), source.height()) * k;
     const QSize turned = rotation == 180 ? upright : upright.transposed();
@@ -1253,8 +1255,8 @@ void TestExport::barHeightIsMeasuredInTheFile()
     ExportSettings settings{.format = format, .moduleMm = moduleMm, .dpi = 300};
     settings.shape.barHeightMm = heightMm;
     settings.shape.rotation = rotation;
-    const QString file = path(QStringLiteral("tall.") + output::formatSuffix(format));
-    const output::SaveResult saved = output::write(surface, settings, file);
+    const QString file = path(QStringLiteral("tall.") + formats::formatSuffix(format));
+    const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(saved.error));
     // The rest of the picture keeps its modules: only the bars' rows change.
     const int barsIn = barBottom - barTop + 1;
@@ -1262,7 +1264,7 @@ void TestExport::barHeightIsMeasuredInTheFile()
         QImage picture(file);
         if (rotation)
             picture = picture.transformed(QTransform().rotate(-rotation), Qt::FastTransformation);
-        const int k = output::wholeDots(moduleMm, 300);
+        const int k = formats::wholeDots(moduleMm, 300);
         const int dots = int(std::lround(heightMm * 300 / kMmPerInch));
         const auto [top, bottom] = testing::darkRows(picture, firstBar * k + k / 2);
         QCOMPARE(top, barTop * k);
@@ -1333,10 +1335,10 @@ void TestExport::overallWidthFits()
     const draw::Surface& surface = w->Picture1();
     ExportSettings settings{.format = format, .moduleMm = 5, .dpi = dpi};
     settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
-    const output::ExportPlan p = output::plan(surface, settings);
+    const formats::ExportPlan p = formats::plan(surface, settings);
     QVERIFY2(p.ok(), qPrintable(p.error));
-    const QString file = path(QStringLiteral("wide.") + output::formatSuffix(format));
-    const output::SaveResult saved = output::write(surface, settings, file);
+    const QString file = path(QStringLiteral("wide.") + formats::formatSuffix(format));
+    const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(saved.error));
     const bool turned = rotation % 180 != 0;
     const QImage upright = surface.Image();
@@ -1419,7 +1421,7 @@ void TestExport::smallModuleSaysWhatHelps()
     ExportSettings settings{.format = format, .moduleMm = 0.1, .dpi = dpi};
     settings.shape = {.barHeightMm = heightMm, .rotation = heightMm > 0 ? 90 : 0, .widthMm = widthMm};
     const draw::BarRows bars = heightMm > 0 ? draw::BarRows{10, 69, 1, 5, 94} : draw::BarRows{};
-    const output::ExportPlan p = output::plan(surface, settings, bars);
+    const formats::ExportPlan p = formats::plan(surface, settings, bars);
     QVERIFY2(p.ok(), qPrintable(p.error));
     if (advice.isEmpty())
         QVERIFY2(p.smallModule.isEmpty(), qPrintable(p.smallModule));
@@ -1474,10 +1476,10 @@ void TestExport::pdfPageIsTheSymbol()
     const draw::Surface& surface = w->Picture1();
     ExportSettings settings{.format = Format::Pdf, .moduleMm = moduleMm > 0 ? moduleMm : 0.33, .dpi = 300};
     settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
-    const output::ExportPlan p = output::plan(surface, settings);
+    const formats::ExportPlan p = formats::plan(surface, settings);
     QVERIFY2(p.ok(), qPrintable(p.error));
     const QString file = path(QStringLiteral("page.pdf"));
-    const output::SaveResult saved = output::write(surface, settings, file);
+    const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(saved.error));
     const auto box =
         QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"))
@@ -1493,7 +1495,7 @@ void TestExport::pdfPageIsTheSymbol()
     const QImage page = renderPdf(file, dpi, path(QStringLiteral("page-pdf")));
     QVERIFY(!page.isNull());
     settings.format = Format::Svg;
-    const QImage svg = renderSvg(output::encode(surface, settings).bytes, page.size());
+    const QImage svg = renderSvg(formats::encode(surface, settings).bytes, page.size());
     const QRect fromPdf = darkBounds(page);
     const QRect fromSvg = darkBounds(svg);
     QVERIFY(!fromSvg.isEmpty());
@@ -1536,7 +1538,7 @@ void TestExport::shapedSvgHasOneBackground()
     w->Text1->setText(QStringLiteral("HELLO-123"));
     ExportSettings settings{.format = Format::Svg, .moduleMm = 0.33, .background = QColor(0xff, 0xee, 0xdd)};
     settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
-    const QByteArray svg = output::encode(w->Picture1(), settings).bytes;
+    const QByteArray svg = formats::encode(w->Picture1(), settings).bytes;
     QVERIFY(!svg.isEmpty());
     QCOMPARE(svg.count("fill=\"#ffeedd\""), 1);
 }
@@ -1549,10 +1551,10 @@ void TestExport::copiedSymbolIsTheShapedOne()
     const draw::Surface& surface = w->Picture1();
     const QImage upright = surface.Image();
     ExportSettings settings{.format = Format::Png, .moduleMm = 0.254, .dpi = 300};
-    output::copySymbol(surface, settings);
+    desktop::copySymbol(surface, settings);
     QCOMPARE(QGuiApplication::clipboard()->image().size(), upright.size());
     settings.shape.rotation = 270;
-    output::copySymbol(surface, settings);
+    desktop::copySymbol(surface, settings);
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied);
     const QImage image = qvariant_cast<QImage>(copied->imageData());

@@ -35,13 +35,13 @@
 #include <csignal>
 #include <sys/resource.h>
 
-using output::ExportSettings;
-using output::Format;
+using formats::ExportSettings;
+using formats::Format;
 using testing::select;
 using testing::Window;
 
-Q_DECLARE_METATYPE(output::Format)
-Q_DECLARE_METATYPE(output::ExportSettings)
+Q_DECLARE_METATYPE(formats::Format)
+Q_DECLARE_METATYPE(formats::ExportSettings)
 Q_DECLARE_METATYPE(ZXing::BarcodeFormat)
 
 namespace {
@@ -265,7 +265,7 @@ void TestExportUi::dialogShowsWhatTheFileWillBe()
     w->Text1->setText(QStringLiteral("PLAN"));
     ExportDialog* dialog = openExport(w);
     QVERIFY(dialog);
-    const QSize surface = output::surfaceSize(w->Picture1());
+    const QSize surface = formats::surfaceSize(w->Picture1());
 
     // 0.33 mm at 300 dpi is 3.9 dots: 4 whole pixels, a module of 0.339 mm.
     dialog->setSettings({Format::Png, 0.33, 300, Qt::black, Qt::white, false});
@@ -305,7 +305,7 @@ void TestExportUi::dialogShowsWhatTheFileWillBe()
     QVERIFY(!dialog->buttons->button(QDialogButtonBox::Ok)->isEnabled());
     QVERIFY2(dialog->planText->text().contains(QStringLiteral("too large")),
              qPrintable(dialog->planText->text()));
-    QCOMPARE(dialog->format->count(), output::availableFormats().size());
+    QCOMPARE(dialog->format->count(), formats::availableFormats().size());
 }
 
 void TestExportUi::planIsShownWhole_data()
@@ -394,7 +394,7 @@ void TestExportUi::keyboardFillsAndAcceptsTheDialog()
     QImageReader reader(chosen);
     const QImage file = reader.read();
     QVERIFY2(!file.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(file.size(), output::surfaceSize(w->Picture1()) * 4);
+    QCOMPARE(file.size(), formats::surfaceSize(w->Picture1()) * 4);
     QCOMPARE(std::lround(file.dotsPerMeterX() * kMmPerInch / 1000.0), 203L);
     QVERIFY(file.hasAlphaChannel());
     QCOMPARE(qAlpha(file.pixel(0, 0)), 0);
@@ -582,7 +582,7 @@ void TestExportUi::exportCheckReadsWhatWasWritten()
     verify::Context context;
     context.expected = QStringLiteral("5012345678900");
     const verify::Verdict verdict =
-        verify::checkExport(w->picEan(), settings, output::kindOf(zintsym::Own::Ean13), context);
+        verify::checkExport(w->picEan(), settings, jobs::kindOf(zint::Own::Ean13), context);
     QVERIFY2(verdict.reads() == reads, qPrintable(verdict.details()));
     if (!reads)
         QVERIFY2(verdict.reason.contains(QStringLiteral("lightness")), qPrintable(verdict.details()));
@@ -711,7 +711,7 @@ void TestExportUi::dragOffersPngSvgAndFile()
     select(w.w.get(), QStringLiteral("Code 39"));
     w->Text1->setText(QStringLiteral("DRAG ME"));
     ExportDialog::remember({Format::Pdf, 0.25, 300, QColor(0, 0, 0x80), Qt::white, false});
-    const output::DragData data = w->dragData();
+    const desktop::DragData data = w->dragData();
     QVERIFY2(data.mime, qPrintable(data.error));
     const QMimeData& mime = *data.mime;
     QVERIFY(mime.hasFormat(QStringLiteral("image/png")));
@@ -720,7 +720,7 @@ void TestExportUi::dragOffersPngSvgAndFile()
 
     // The pixels at the export's scale (0.25 mm at 300 dpi: 3 pixels) and colours.
     const QImage png = QImage::fromData(mime.data(QStringLiteral("image/png")), "PNG");
-    QCOMPARE(png.size(), output::surfaceSize(w->Picture1()) * 3);
+    QCOMPARE(png.size(), formats::surfaceSize(w->Picture1()) * 3);
     QCOMPARE(testing::decode(png, ZXing::BarcodeFormat::Code39), std::string("DRAG ME"));
     QVERIFY(testing::darkColumns(png, 30).size() > 0);
     QCOMPARE(png.pixel(testing::darkColumns(png, 30).front(), 30), qRgb(0, 0, 0x80));
@@ -1036,7 +1036,7 @@ void TestExportUi::sizeByOverallWidthOrModule()
     QVERIFY(!dialog->planText->text().contains(QStringLiteral("shorter than")));
     // A matrix symbol has no bars: the field is greyed and gives none.
     dialog->barHeight->setValue(12);
-    dialog->setBars(output::BarHeight::None);
+    dialog->setBars(jobs::BarHeight::None);
     QVERIFY(!dialog->barHeight->isEnabled());
     QCOMPARE(dialog->settings().shape.barHeightMm, 0.0);
     dialog->reject();

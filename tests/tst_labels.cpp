@@ -514,7 +514,7 @@ void TestLabels::labelsThatDoNotReadAreNamed()
     testing::select(w.w.get(), QStringLiteral("Code 128"));
     LabelSymbols symbols = w->labelSymbols();
     // A decoder that cannot read one of the data.
-    const output::ReadBack real = symbols.readBack;
+    const jobs::ReadBack real = symbols.readBack;
     symbols.readBack = [real](const QImage& picture, const QString& reading) {
         return reading == QLatin1String("L005") ? QStringLiteral("read as nothing") : real(picture, reading);
     };
@@ -710,14 +710,14 @@ void TestLabels::savingDrawsOffTheWindowsThread()
     // The labels are drawn for the PDF on a worker while the window's thread
     // turns its events (the progress dialog's Cancel among them).
     Window w(m_folder.path());
-    auto surfaces = std::make_shared<output::SymbolSurfaces>();
+    auto surfaces = std::make_shared<jobs::SymbolSurfaces>();
     std::atomic<int> offThread{0};
     std::atomic<int> onThread{0};
     QThread* window = QThread::currentThread();
     LabelSymbols symbols;
     symbols.draw = [&, surfaces](const QString& data) {
         ++(QThread::currentThread() == window ? onThread : offThread);
-        return output::drawSymbol(*surfaces, zintsym::Own::Code128, data, linear::Options{});
+        return jobs::drawSymbol(*surfaces, zint::Own::Code128, data, linear::Options{});
     };
     auto* dialog = new PrintLabelsDialog(*w.platform, symbols, w.w.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,7 +23,7 @@ namespace {
 
 draw::Surface makePicture1()
 {
-    return output::makeSurface(output::SurfaceId::Picture1);
+    return jobs::makeSurface(jobs::SurfaceId::Picture1);
 }
 
 using DrawFn = std::optional<double> (*)(draw::Surface&, const QString&, const Options&);
@@ -112,7 +112,7 @@ QImage rendered(const draw::Surface& picture, Output output)
 // pixel: where the first glyph's ink starts, apart from any surface.
 QImage paintedAlone(const QString& text, int scale)
 {
-    QFont font = output::tahoma(14.25);
+    QFont font = jobs::tahoma(14.25);
     font.setKerning(false);
     QImage image(QSize(40, 100) * scale, QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
@@ -164,7 +164,7 @@ QString refusalAt(const QString& input, const LinearSymbol& s)
 class TestLinear : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { output::ensureTahoma(); }
+    void initTestCase() { jobs::ensureTahoma(); }
     void code39_data();
     void code39();
     void interleaved_data();

@@ -330,13 +330,13 @@ void TestOutput::fileNamesHoldNoForbiddenCharacter()
     QString all;
     for (char16_t c = 0; c < 128; ++c)
         all += QChar(c);
-    const QString safe = output::safeFileName(all);
+    const QString safe = formats::safeFileName(all);
     QCOMPARE(safe.size(), all.size());
     for (const QChar c : safe) {
         QVERIFY(c.unicode() >= 0x20 && c.unicode() != 0x7F);
         QVERIFY(!QStringLiteral("/\\:*?\"<>|").contains(c));
     }
-    QCOMPARE(output::safeFileName(QStringLiteral("AB CD")), QStringLiteral("AB CD"));
+    QCOMPARE(formats::safeFileName(QStringLiteral("AB CD")), QStringLiteral("AB CD"));
 }
 
 void TestOutput::directionControlsBecomeUnderscores_data()
@@ -366,8 +366,8 @@ void TestOutput::directionControlsBecomeUnderscores()
     QFETCH(bool, replaced);
     const QString text = QStringLiteral("A") + QChar(unit) + QStringLiteral("B");
     const QString expected = replaced ? QStringLiteral("A_B") : text;
-    QCOMPARE(output::safeFileName(text), expected);
-    QCOMPARE(output::withoutDirectionControls(text), expected);
+    QCOMPARE(formats::safeFileName(text), expected);
+    QCOMPARE(formats::withoutDirectionControls(text), expected);
 }
 
 void TestOutput::keepingSaveNeverReplaces_data()
@@ -394,7 +394,7 @@ void TestOutput::keepingSaveNeverReplaces()
         QVERIFY(QFile::link(QStringLiteral("nowhere"), path));
     if (inTheWay == u"folder")
         QVERIFY(QDir(root.path()).mkdir(QStringLiteral("out.png")));
-    const output::SaveResult result = output::saveBytes("new", path, {.keepExisting = true});
+    const formats::SaveResult result = formats::saveBytes("new", path, {.keepExisting = true});
     const QStringList left =
         QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     QCOMPARE(left, QStringList{QStringLiteral("out.png")}); // no temporary file beside it
@@ -418,14 +418,14 @@ void TestOutput::droppedStagedFileLeavesNothing()
     QTemporaryDir root;
     const QString path = root.filePath(QStringLiteral("deep/er/out.svg"));
     {
-        const output::StagedFile staged = output::stageBytes("never placed", path, {.makeFolders = true});
+        const formats::StagedFile staged = formats::stageBytes("never placed", path, {.makeFolders = true});
         QVERIFY2(staged.ok(), qPrintable(staged.error()));
         // Written beside the target, hidden, until it is put in place.
         QCOMPARE(QDir(root.filePath(QStringLiteral("deep/er"))).entryList(QDir::Files | QDir::Hidden).size(),
                  1);
     }
     QVERIFY(QDir(root.filePath(QStringLiteral("deep/er"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    output::StagedFile staged = output::stageBytes("placed", path);
+    formats::StagedFile staged = formats::stageBytes("placed", path);
     QVERIFY(staged.commit().saved);
     // At most once: a second commit has nothing left to place.
     QVERIFY(!staged.commit().saved);
@@ -440,8 +440,8 @@ void TestOutput::batchLineOutOfMemoryIsRefusedAlone()
     QByteArray lines = "A1\nB2\nC3\nD4\n";
     QBuffer input(&lines);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    output::BatchSettings settings;
-    settings.kind = &output::kindOf(zintsym::Own::Code128);
+    jobs::BatchSettings settings;
+    settings.kind = &jobs::kindOf(zint::Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     settings.jobs = 2;
     settings.check = [](const QImage&, const QString& reading) -> QString {
@@ -449,9 +449,9 @@ void TestOutput::batchLineOutOfMemoryIsRefusedAlone()
             throw std::bad_alloc();
         return {};
     };
-    std::vector<output::LineOutcome> reports;
-    const output::BatchSummary summary = output::BatchRunner(settings).run(
-        input, output::countLines(input), [&](const output::LineOutcome& o) { reports.push_back(o); }, {});
+    std::vector<jobs::LineOutcome> reports;
+    const jobs::BatchSummary summary = jobs::BatchRunner(settings).run(
+        input, jobs::countLines(input), [&](const jobs::LineOutcome& o) { reports.push_back(o); }, {});
     QCOMPARE(summary.written, 3);
     QCOMPARE(summary.failed, 1);
     QCOMPARE(reports.size(), size_t(1));
@@ -507,17 +507,17 @@ void TestOutput::batchNeverHoldsALongLineWhole()
     QTemporaryDir dir;
     constexpr qint64 kLength = qint64(256) << 20;
     EndlessLine input(kLength);
-    output::BatchSettings settings;
-    settings.kind = &output::kindOf(zintsym::Own::Code128);
+    jobs::BatchSettings settings;
+    settings.kind = &jobs::kindOf(zint::Own::Code128);
     settings.pattern = dir.filePath(QStringLiteral("{n}.png"));
     const struct mallinfo2 before = mallinfo2();
-    std::vector<output::LineOutcome> reports;
-    const output::BatchSummary summary = output::BatchRunner(settings).run(
-        input, -1, [&](const output::LineOutcome& o) { reports.push_back(o); }, {});
+    std::vector<jobs::LineOutcome> reports;
+    const jobs::BatchSummary summary = jobs::BatchRunner(settings).run(
+        input, -1, [&](const jobs::LineOutcome& o) { reports.push_back(o); }, {});
     QCOMPARE(summary.written, 1);
     QCOMPARE(reports.size(), size_t(1));
     QCOMPARE(reports.front().line, 1);
-    QCOMPARE(reports.front().message, output::dataTooLongMessage());
+    QCOMPARE(reports.front().message, jobs::dataTooLongMessage());
     // A sanitizer keeps the heap to itself: nothing to measure then.
     if (input.peak > 0)
         QVERIFY2(input.peak < before.uordblks + before.hblkhd + (kLength >> 4),
@@ -718,7 +718,7 @@ void TestOutput::fontListIsTheTestFontsOnly()
                                  QStringLiteral("DejaVu Serif"), QStringLiteral("Monospace"),
                                  QStringLiteral("Sans Serif"), QStringLiteral("Serif"),
                                  QStringLiteral("Tahoma")}));
-    const QRawFont tahoma = QRawFont::fromFont(output::tahoma(14.25, false));
+    const QRawFont tahoma = QRawFont::fromFont(jobs::tahoma(14.25, false));
     QCOMPARE(tahoma.familyName(), QStringLiteral("Tahoma"));
 }
 
@@ -1209,9 +1209,9 @@ void TestOutput::clipboardAndExportWriteOneSvg()
     Window w;
     select(w.w.get(), symbology);
     w->Text1->setText(input);
-    const draw::Surface& shown = w->surface(output::surfaceFor(w->selectedSymbology()));
-    const output::Encoded exported =
-        output::encode(shown, {.format = output::Format::Svg, .moduleMm = 0.5});
+    const draw::Surface& shown = w->surface(jobs::surfaceFor(w->selectedSymbology()));
+    const formats::Encoded exported =
+        formats::encode(shown, {.format = formats::Format::Svg, .moduleMm = 0.5});
     QVERIFY(exported.ok());
     w->Command1->click();
     const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml"));
@@ -1250,19 +1250,19 @@ void TestOutput::exportFilterShowsEveryFileOfItsFormat()
 {
     // A file the program writes and reads by its suffix is one the export's
     // file dialog shows, and no file of another format is.
-    const QList<output::Format> formats = {output::Format::Png, output::Format::Svg, output::Format::Pdf,
-                                           output::Format::Bmp, output::Format::Tiff};
+    const QList<formats::Format> formats = {formats::Format::Png, formats::Format::Svg, formats::Format::Pdf,
+                                            formats::Format::Bmp, formats::Format::Tiff};
     const QStringList names = {QStringLiteral("a.png"), QStringLiteral("a.svg"), QStringLiteral("a.pdf"),
                                QStringLiteral("a.bmp"), QStringLiteral("a.tiff"), QStringLiteral("a.tif"),
                                QStringLiteral("A.TIF")};
-    for (const output::Format format : formats) {
-        const QString filter = output::formatFilter(format);
+    for (const formats::Format format : formats) {
+        const QString filter = formats::formatFilter(format);
         const QRegularExpressionMatch patterns = QRegularExpression(QStringLiteral("\\((.*)\\)$")).match(filter);
         QVERIFY2(patterns.hasMatch(), qPrintable(filter));
         const QStringList globs = patterns.captured(1).split(u' ');
         for (const QString& name : names) {
             const bool shown = QDir::match(globs, name);
-            const std::optional<output::Format> read = output::formatFromSuffix(QFileInfo(name).suffix());
+            const std::optional<formats::Format> read = formats::formatFromSuffix(QFileInfo(name).suffix());
             QVERIFY2(shown == (read == format), qPrintable(filter + u' ' + name));
         }
     }

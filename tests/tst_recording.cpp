@@ -19,7 +19,7 @@ namespace {
 
 Surface makeSurface()
 {
-    return Surface(QStringLiteral("s"), {0, 0, 3000, 1215}, {}, output::tahoma(10));
+    return Surface(QStringLiteral("s"), {0, 0, 3000, 1215}, {}, jobs::tahoma(10));
 }
 
 QImage replayed(const Surface& s, int scale)
@@ -37,7 +37,7 @@ QImage replayed(const Surface& s, int scale)
 class TestRecording : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { output::ensureTahoma(); }
+    void initTestCase() { jobs::ensureTahoma(); }
     void wholeBarsMatchLineByLine_data();
     void wholeBarsMatchLineByLine();
     void barsCrispUnderASmoothingPainter_data();

@@ -36,11 +36,11 @@ const Catalogue& catalogue()
 
 // Code 128 as the window draws it: its reading is the data itself.
 struct Drawer {
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     SymbolDrawer drawer()
     {
         return [this](const QString& data) {
-            return output::drawSymbol(surfaces, zintsym::Own::Code128, data, linear::Options{});
+            return jobs::drawSymbol(surfaces, zint::Own::Code128, data, linear::Options{});
         };
     }
 };
@@ -290,7 +290,7 @@ class TestSheets : public QObject {
 
 void TestSheets::initTestCase()
 {
-    output::ensureTahoma();
+    jobs::ensureTahoma();
     QVERIFY2(catalogue().products().size() > 1000, qPrintable(catalogue().error()));
     QVERIFY2(catalogue().error().isEmpty(), qPrintable(catalogue().error()));
 }
@@ -590,9 +590,9 @@ void TestSheets::everyLabelHoldsItsLineInOrder()
     const QStringList lines =
         numbered(ean ? QStringLiteral("501234567") : QStringLiteral("L"), perPage - (firstLabel - 1) + extra);
     Drawer drawer;
-    const zintsym::Own symbology = ean ? zintsym::Own::Ean13 : zintsym::Own::Code128;
+    const zint::Own symbology = ean ? zint::Own::Ean13 : zint::Own::Code128;
     const SymbolDrawer draw = [&](const QString& data) {
-        return output::drawSymbol(drawer.surfaces, symbology, data, linear::Options{});
+        return jobs::drawSymbol(drawer.surfaces, symbology, data, linear::Options{});
     };
     QStringList readings;
     for (const QString& line : lines)
@@ -604,7 +604,7 @@ void TestSheets::everyLabelHoldsItsLineInOrder()
     QCOMPARE(layout.pageCount(), 2);
 
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::kindOf(symbology), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(symbology), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, int(lines.size()));
@@ -685,7 +685,7 @@ void TestSheets::pdfModuleIsTheOneAskedInWholeDots()
     Drawer drawer;
     const QString data = QStringLiteral("EXACT");
     // The symbol's width in modules, first bar to last, as the window draws it.
-    const output::SymbolResult symbol = drawer.drawer()(data);
+    const jobs::SymbolResult symbol = drawer.drawer()(data);
     QVERIFY(symbol.ok());
     const QImage pixels = symbol.surface->pixels().convertToFormat(QImage::Format_RGB32);
     int first = pixels.width(), last = -1;
@@ -714,7 +714,7 @@ void TestSheets::pdfModuleIsTheOneAskedInWholeDots()
             }
         const double widthMm = (right - left + 1) * 25.4 / 1200;
         // In whole dots of the printer the PDF is read back for, 600 dpi.
-        const double module = output::wholeDots(asked, 600) * 25.4 / 600;
+        const double module = formats::wholeDots(asked, 600) * 25.4 / 600;
         QVERIFY2(std::abs(widthMm - modules * module) < 0.05,
                  qPrintable(QStringLiteral("%1 mm wide, %2 expected").arg(widthMm).arg(modules * module)));
     }
@@ -731,24 +731,24 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly_data()
     QTest::addColumn<bool>("textLeftOfBars"); // EAN's leading digit
     // The window's pictures have wide blank margins: a label that kept them
     // gave this Code 39 only 0.169 mm a module.
-    QTest::newRow("L7160, Code 39") << "Avery L7160" << int(zintsym::Own::Code39) << "ASSET-00417"
+    QTest::newRow("L7160, Code 39") << "Avery L7160" << int(zint::Own::Code39) << "ASSET-00417"
                                     << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("5160, Code 39") << "Avery 5160" << int(zintsym::Own::Code39) << "SKU-12345678"
+    QTest::newRow("5160, Code 39") << "Avery 5160" << int(zint::Own::Code39) << "SKU-12345678"
                                    << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("5160, Code 128") << "Avery 5160" << int(zintsym::Own::Code128) << "BIN-0042-A"
+    QTest::newRow("5160, Code 128") << "Avery 5160" << int(zint::Own::Code128) << "BIN-0042-A"
                                     << int(ZXing::BarcodeFormat::Code128) << 10 << 10 << false;
     QTest::newRow("L7160, Interleaved 2 of 5")
-        << "Avery L7160" << int(zintsym::Own::Interleaved2of5) << "12345678901234"
+        << "Avery L7160" << int(zint::Own::Interleaved2of5) << "12345678901234"
         << int(ZXing::BarcodeFormat::ITF) << 10 << 10 << false;
-    QTest::newRow("5160, Codabar") << "Avery 5160" << int(zintsym::Own::Codabar) << "40156"
+    QTest::newRow("5160, Codabar") << "Avery 5160" << int(zint::Own::Codabar) << "40156"
                                    << int(ZXing::BarcodeFormat::Codabar) << 10 << 10 << false;
-    QTest::newRow("5160, EAN-13") << "Avery 5160" << int(zintsym::Own::Ean13) << "501234567890"
+    QTest::newRow("5160, EAN-13") << "Avery 5160" << int(zint::Own::Ean13) << "501234567890"
                                   << int(ZXing::BarcodeFormat::EAN13) << 11 << 7 << true;
     // A label just too narrow for 6 dots a module with the quiet zones: 5.
     QTest::newRow("custom, the quiet zones decide the module")
-        << "page=A4,label=25x30,grid=1x1,margin=1.5" << int(zintsym::Own::Code39) << "A1"
+        << "page=A4,label=25x30,grid=1x1,margin=1.5" << int(zint::Own::Code39) << "A1"
         << int(ZXing::BarcodeFormat::Code39) << 10 << 10 << false;
-    QTest::newRow("L7160, UPC-A") << "Avery L7160" << int(zintsym::Own::UpcA) << "01234567890"
+    QTest::newRow("L7160, UPC-A") << "Avery L7160" << int(zint::Own::UpcA) << "01234567890"
                                   << int(ZXing::BarcodeFormat::UPCA) << 9 << 9 << false;
 }
 
@@ -767,16 +767,16 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     QVERIFY2(custom.ok(), qPrintable(custom.error));
     const Sheet& sheet = custom.sheet;
     Drawer drawer;
-    const auto kind = zintsym::Own(symbology);
+    const auto kind = zint::Own(symbology);
     const SymbolDrawer draw = [&](const QString& datum) {
-        return output::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+        return jobs::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
     };
     const QString reading = draw(data).reading;
     LayoutOptions options;
     options.copies = sheet.labelsPerPage();
     const SheetLayout layout(sheet, itemsOf({data}), {}, options, draw);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::kindOf(kind), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
@@ -873,9 +873,8 @@ void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
     QFETCH(double, leastModuleMm);
     const Sheet& sheet = catalogue().find(product)->sheet;
     Drawer drawer;
-    const output::SymbolResult symbol =
-        output::drawSymbol(drawer.surfaces, ean ? zintsym::Own::Ean13 : zintsym::Own::Code128, data,
-                           linear::Options{});
+    const jobs::SymbolResult symbol = jobs::drawSymbol(
+        drawer.surfaces, ean ? zint::Own::Ean13 : zint::Own::Code128, data, linear::Options{});
     QVERIFY(symbol.ok());
     LayoutOptions options;
     options.captionFont = captionFont({});
@@ -1015,7 +1014,7 @@ void TestSheets::badItemsLeaveTheirLabelEmptyOrAreSkipped()
     Drawer drawer;
     // EAN-13 takes digits only.
     const auto ean = [&](const QString& data) {
-        return output::drawSymbol(drawer.surfaces, zintsym::Own::Ean13, data, linear::Options{});
+        return jobs::drawSymbol(drawer.surfaces, zint::Own::Ean13, data, linear::Options{});
     };
     LayoutOptions options;
     options.badLines = BadLines(fate);
@@ -1097,7 +1096,7 @@ void TestSheets::symbolsFillTheirLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Code128), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, count);
@@ -1189,7 +1188,7 @@ void TestSheets::askedShapeWinsOnLabels()
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Code128), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, 1);
@@ -1302,7 +1301,7 @@ void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
     const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
     Drawer drawer;
     const auto itf = [&](const QString& data) {
-        return output::drawSymbol(drawer.surfaces, zintsym::Own::Interleaved2of5, data, linear::Options{});
+        return jobs::drawSymbol(drawer.surfaces, zint::Own::Interleaved2of5, data, linear::Options{});
     };
     QStringList lines = numbered(QStringLiteral("1234"), 33);
     for (QString& line : lines)
@@ -1310,7 +1309,7 @@ void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
     lines[31] = QStringLiteral("12"); // page 2, row 1, column 2 from label 1
     const SheetLayout layout(sheet, itemsOf(lines), {}, {}, itf);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::kindOf(zintsym::Own::Interleaved2of5), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Interleaved2of5), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
     QVERIFY(pdf.result.ok());
     QCOMPARE(int(pdf.result.unread.size()), 1);
@@ -1394,16 +1393,15 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars_data()
     QTest::addColumn<int>("rotation");
     // The window sets its line from a point right of the bars' middle, its
     // top on their last row: on a label it sat 16 modules right and touched them.
-    QTest::newRow("Code 128") << "Avery 5160" << int(zintsym::Own::Code128) << "SKU-00001"
+    QTest::newRow("Code 128") << "Avery 5160" << int(zint::Own::Code128) << "SKU-00001"
                               << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
-    QTest::newRow("Code 39") << "Avery L7160" << int(zintsym::Own::Code39) << "ASSET-417"
+    QTest::newRow("Code 39") << "Avery L7160" << int(zint::Own::Code39) << "ASSET-417"
                              << int(ZXing::BarcodeFormat::Code39) << 0.0 << -1;
     // Bars shortened to the label's height: the gap is kept.
-    QTest::newRow("Code 128, short labels") << "Avery 5167" << int(zintsym::Own::Code128) << "SKU-00001"
+    QTest::newRow("Code 128, short labels") << "Avery 5167" << int(zint::Own::Code128) << "SKU-00001"
                                             << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
-    QTest::newRow("Code 39, bars asked, turned over")
-        << "Avery 5160" << int(zintsym::Own::Code39) << "BIN-42" << int(ZXing::BarcodeFormat::Code39)
-        << 7.0 << 180;
+    QTest::newRow("Code 39, bars asked, turned over") << "Avery 5160" << int(zint::Own::Code39) << "BIN-42"
+                                                      << int(ZXing::BarcodeFormat::Code39) << 7.0 << 180;
 }
 
 void TestSheets::humanReadableLineIsCentredUnderTheBars()
@@ -1416,9 +1414,9 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
     QFETCH(int, rotation);
     const Sheet& sheet = catalogue().find(product)->sheet;
     Drawer drawer;
-    const auto kind = zintsym::Own(symbology);
+    const auto kind = zint::Own(symbology);
     const SymbolDrawer draw = [&](const QString& datum) {
-        return output::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+        return jobs::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
     };
     const QString reading = draw(data).reading;
     LayoutOptions options;
@@ -1427,7 +1425,7 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
     options.rotation = rotation;
     const SheetLayout layout(sheet, itemsOf({data}), {}, options, draw);
     PaintOptions paint;
-    paint.readBack = verify::lineCheck(output::kindOf(kind), true);
+    paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
     QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
@@ -1519,11 +1517,11 @@ void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel()
                                  : SheetResult{catalogue().find(product)->sheet, {}};
     QVERIFY2(made.ok(), qPrintable(made.error));
     const Sheet& sheet = made.sheet;
-    const zintsym::Kind* library = zintsym::kindNamed(kind);
+    const zint::Kind* library = zint::kindNamed(kind);
     QVERIFY(library);
     Drawer drawer;
     const SymbolDrawer draw = [&](const QString& datum) {
-        return output::drawSymbol(drawer.surfaces, *library, datum, zintsym::Options{});
+        return jobs::drawSymbol(drawer.surfaces, *library, datum, zint::Options{});
     };
     const QStringList lines = numbered(QStringLiteral("ITEM-0"), sheet.labelsPerPage());
     QStringList readings;
@@ -1949,7 +1947,7 @@ void TestSheets::csv()
     QFETCH(bool, header);
     QFETCH(QString, records);
     QFETCH(QString, error);
-    const output::CsvTable table = output::parseCsv(text, header);
+    const jobs::CsvTable table = jobs::parseCsv(text, header);
     if (!error.isEmpty()) {
         QVERIFY2(table.error.contains(error), qPrintable(table.error));
         QVERIFY(table.records.empty()); // nothing of it is used
@@ -1957,7 +1955,7 @@ void TestSheets::csv()
     }
     QCOMPARE(table.error, QString());
     QStringList got;
-    for (const output::CsvRecord& record : table.records)
+    for (const jobs::CsvRecord& record : table.records)
         got << QStringLiteral("%1:%2").arg(record.line).arg(record.fields.join(u'|'));
     QCOMPARE(got.join(u';'), records);
     if (header)
@@ -1986,7 +1984,7 @@ void TestSheets::csvColumns()
     QFETCH(QStringList, header);
     QFETCH(int, index);
     QFETCH(QString, error);
-    const output::CsvIndex found = output::resolveColumn(output::CsvColumn::parse(column), header);
+    const jobs::CsvIndex found = jobs::resolveColumn(jobs::CsvColumn::parse(column), header);
     QCOMPARE(found.index, index);
     if (error.isEmpty())
         QVERIFY(found.ok());
@@ -2028,13 +2026,13 @@ void TestSheets::labelSources()
     SourceOptions options;
     options.csv = csv;
     options.header = csv;
-    options.column = output::CsvColumn::parse(column);
+    options.column = jobs::CsvColumn::parse(column);
     if (captions == QStringList{"data"}) {
         options.caption = CaptionSource::Data;
     } else if (!captions.isEmpty()) {
         options.caption = CaptionSource::Columns;
         for (const QString& c : captions)
-            options.captionColumns.push_back(output::CsvColumn::parse(c));
+            options.captionColumns.push_back(jobs::CsvColumn::parse(c));
     }
     const LabelSource source = fromText(text, options);
     QVERIFY2(source.ok(), qPrintable(source.error));
@@ -2089,10 +2087,10 @@ void TestSheets::csvColumnBeyondTheFile()
     SourceOptions options;
     options.csv = true;
     options.header = header;
-    options.column = output::CsvColumn::parse(column);
+    options.column = jobs::CsvColumn::parse(column);
     if (!caption.isEmpty()) {
         options.caption = CaptionSource::Columns;
-        options.captionColumns.push_back(output::CsvColumn::parse(caption));
+        options.captionColumns.push_back(jobs::CsvColumn::parse(caption));
     }
     const LabelSource source = fromText(text, options);
     QCOMPARE(source.error, error);
@@ -2119,11 +2117,11 @@ void TestSheets::refusedRecordsKeepTheirPlace_data()
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << true << "1:1;2:-;3:3;4:-;5:5";
     QTest::newRow("bad bytes in a line") << QByteArray("A\n\xc3\n\nC\n") << false << "1:A;2:-;4:C";
     QTest::newRow("a line longer than a symbol takes")
-        << QByteArray("A\n") + QByteArray(output::kMaxDataLength + 1, 'x') + "\nC\n"
+        << QByteArray("A\n") + QByteArray(jobs::kMaxDataLength + 1, 'x') + "\nC\n"
         << false << "1:A;2:-;3:C";
     QTest::newRow("a field as long as a symbol takes")
-        << QByteArray("A,") + QByteArray(output::kMaxDataLength, 'x') + "\n"
-        << true << "1:" + QString(output::kMaxDataLength, u'x');
+        << QByteArray("A,") + QByteArray(jobs::kMaxDataLength, 'x') + "\n"
+        << true << "1:" + QString(jobs::kMaxDataLength, u'x');
 }
 
 void TestSheets::refusedRecordsKeepTheirPlace()
@@ -2133,7 +2131,7 @@ void TestSheets::refusedRecordsKeepTheirPlace()
     QFETCH(QString, items);
     SourceOptions options;
     options.csv = csv;
-    options.column = output::CsvColumn{2, {}};
+    options.column = jobs::CsvColumn{2, {}};
     QBuffer input(&bytes);
     input.open(QIODevice::ReadOnly);
     const LabelSource source = fromDevice(input, options);

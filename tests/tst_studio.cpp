@@ -107,9 +107,9 @@ bool anyDarkShown(StudioWindow* s)
     return testing::anyDark(shown, shown.rect());
 }
 
-const zintsym::Kind& kindNamed(const char* name)
+const zint::Kind& kindNamed(const char* name)
 {
-    const zintsym::Kind* kind = zintsym::kindNamed(QString::fromLatin1(name));
+    const zint::Kind* kind = zint::kindNamed(QString::fromLatin1(name));
     if (!kind)
         qFatal("no symbology %s", name);
     return *kind;
@@ -195,7 +195,7 @@ void TestStudio::menuEntryOpensOneWindow()
     int items = 0;
     for (QTreeWidgetItemIterator it(s->list, QTreeWidgetItemIterator::NoChildren); *it; ++it)
         ++items;
-    QCOMPARE(items, int(zintsym::kinds().size()));
+    QCOMPARE(items, int(zint::kinds().size()));
 }
 
 // Typing at once goes into the data, as in the main window; the search is
@@ -452,7 +452,7 @@ void TestStudio::downFromTheSearchEntersTheList()
             first = *it;
     QVERIFY(first);
     QCOMPARE(s->list->currentItem(), first);
-    QCOMPARE(zintsym::groupTitle(s->kind()->group), QStringLiteral("Postal"));
+    QCOMPARE(zint::groupTitle(s->kind()->group), QStringLiteral("Postal"));
     QVERIFY(!s->searchHint->isVisible());
     // Down again moves within the list, as a list does.
     QTest::keyClick(s->list, Qt::Key_Down);
@@ -534,10 +534,10 @@ void TestStudio::onlyTheChosenSymbologysOptions()
     QCOMPARE(choiceOf(s, u"ecc")->isVisibleTo(s), ecc);
     QCOMPARE(choiceOf(s, u"symbolSize")->isVisibleTo(s), size);
     QCOMPARE(s->showText->isVisibleTo(s), text);
-    const zintsym::Kind& kind = *s->kind();
+    const zint::Kind& kind = *s->kind();
     // The choices are the symbology's own, after its default.
-    QCOMPARE(choiceOf(s, u"ecc")->count(), ecc ? int(zintsym::eccLevels(kind).size()) + 1 : 0);
-    QCOMPARE(choiceOf(s, u"symbolSize")->count(), size ? int(zintsym::symbolSizes(kind).size()) + 1 : 0);
+    QCOMPARE(choiceOf(s, u"ecc")->count(), ecc ? int(zint::eccLevels(kind).size()) + 1 : 0);
+    QCOMPARE(choiceOf(s, u"symbolSize")->count(), size ? int(zint::symbolSizes(kind).size()) + 1 : 0);
     for (QWidget* option : {s->optionControl(u"addon"), s->optionControl(u"ecc"),
                             s->optionControl(u"symbolSize"), static_cast<QWidget*>(s->showText)})
         QVERIFY2(!option->toolTip().isEmpty(), qPrintable(option->objectName()));
@@ -554,12 +554,12 @@ void TestStudio::optionControlsFollowTheirTable()
     QVERIFY(s);
     // Nothing to draw while the symbologies go by.
     s->data->clear();
-    for (const zintsym::Kind& kind : zintsym::kinds()) {
+    for (const zint::Kind& kind : zint::kinds()) {
         if (!kind.name)
             continue;
         QVERIFY2(s->choose(QString::fromUtf8(kind.name)), kind.name);
         QCOMPARE(s->kind(), &kind);
-        for (const zintsym::OptionRow& row : zintsym::optionRows()) {
+        for (const zint::OptionRow& row : zint::optionRows()) {
             const QString where =
                 QStringLiteral("%1, %2").arg(QString::fromUtf8(kind.title), QString::fromLatin1(row.key));
             const bool takes = (kind.options & row.takenBy) != 0;
@@ -576,7 +576,7 @@ void TestStudio::optionControlsFollowTheirTable()
             } else {
                 static_cast<QLineEdit*>(control)->setText(QStringLiteral("12"));
             }
-            const zintsym::Options o = s->options();
+            const zint::Options o = s->options();
             if (row.key == std::string_view("addon"))
                 QCOMPARE(o.addon, takes ? QStringLiteral("12") : QString());
             else if (row.key == std::string_view("ecc"))
@@ -686,7 +686,7 @@ void TestStudio::badDataShowsTheMessageAndNoPicture()
 
 void TestStudio::symbologyWithoutDecoderIsNotChecked()
 {
-    const zintsym::Kind& postnet = kindNamed("postnet");
+    const zint::Kind& postnet = kindNamed("postnet");
     QVERIFY(!postnet.decoder);
     Window w;
     StudioWindow* s = openStudio(w);
@@ -815,7 +815,7 @@ void TestStudio::printAndCopyServeTheSymbol()
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(QString::fromStdString(testing::decode(copied, ZXing::BarcodeFormat::Aztec, 4)),
              QStringLiteral("PRINTED2"));
-    const output::DragData dragged = s->dragData();
+    const desktop::DragData dragged = s->dragData();
     QVERIFY2(dragged.mime, qPrintable(dragged.error));
     QVERIFY(dragged.mime->hasUrls());
 }
@@ -832,7 +832,7 @@ void TestStudio::batchExportDrawsTheChosenSymbology()
     dialog.folder->setText(out.path());
     const std::optional<BatchExportRequest> request = dialog.request();
     QVERIFY(request);
-    const output::BatchSummary summary = s->runBatchExport(*request, {});
+    const jobs::BatchSummary summary = s->runBatchExport(*request, {});
     QCOMPARE(summary.written, 2);
     QCOMPARE(summary.unread, 0);
     const QStringList lines = {QStringLiteral("ALPHA 1"), QStringLiteral("BETA 2")};

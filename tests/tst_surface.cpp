@@ -22,7 +22,7 @@ using draw::Surface;
 class TestSurface : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { output::ensureTahoma(); }
+    void initTestCase() { jobs::ensureTahoma(); }
     void printAfterClsStartsTopLeft();
     void backColorErasesLikeCls();
     void drawingBeyondTheWidthIsKept();
@@ -46,7 +46,7 @@ class TestSurface : public QObject {
 
 void TestSurface::printAfterClsStartsTopLeft()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 4635, 1215}, {}, output::tahoma(14.25));
+    Surface s(QStringLiteral("s"), {0, 0, 4635, 1215}, {}, jobs::tahoma(14.25));
     s.setCurrentX(40);
     s.setCurrentY(40);
     s.Cls();
@@ -60,7 +60,7 @@ void TestSurface::printAfterClsStartsTopLeft()
 
 void TestSurface::backColorErasesLikeCls()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
     s.Line(10, 1, 10, 50);
     QVERIFY(testing::anyDark(s.Image(), s.Image().rect()));
     s.setBackColor(draw::kWhite); // unchanged colour, still erased
@@ -69,7 +69,7 @@ void TestSurface::backColorErasesLikeCls()
 
 void TestSurface::drawingBeyondTheWidthIsKept()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, output::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, jobs::tahoma(10));
     QCOMPARE(s.Image().width(), 96); // 100 pixels less the frame
     for (int x : {20, 500, 1999})
         s.Line(x, 1, x, 50);
@@ -86,7 +86,7 @@ void TestSurface::drawingBeyondTheWidthIsKept()
 
 void TestSurface::hiddenSurfaceKeepsItsDrawing()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, output::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, jobs::tahoma(10));
     s.setVisible(false);
     s.Line(30, 1, 30, 50);
     s.setVisible(true);
@@ -115,7 +115,7 @@ void TestSurface::userScalesPlaceLines()
     QFETCH(double, y2);
     QFETCH(int, top);
     QFETCH(int, bottom);
-    Surface s(QStringLiteral("s"), {0, 0, 2055, 1095}, {15, yTwips}, output::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 2055, 1095}, {15, yTwips}, jobs::tahoma(10));
     s.Line(40, y1, 40, y2);
     QCOMPARE(testing::darkRows(s.Image(), 40), std::make_pair(top, bottom));
 }
@@ -152,8 +152,8 @@ void TestSurface::barsDrawWhatLinesDraw()
     QFETCH(int, drawWidth);
     QFETCH(int, y1);
     QFETCH(std::vector<Surface::Bar>, bars);
-    Surface together(QStringLiteral("s"), {0, 0, 2055, 1095}, {xTwips, yTwips}, output::tahoma(10));
-    Surface oneByOne(QStringLiteral("s"), {0, 0, 2055, 1095}, {xTwips, yTwips}, output::tahoma(10));
+    Surface together(QStringLiteral("s"), {0, 0, 2055, 1095}, {xTwips, yTwips}, jobs::tahoma(10));
+    Surface oneByOne(QStringLiteral("s"), {0, 0, 2055, 1095}, {xTwips, yTwips}, jobs::tahoma(10));
     for (Surface* s : {&together, &oneByOne}) {
         s->setDrawWidth(drawWidth);
         // Text first, so that bars meet pixels that are not background.
@@ -171,7 +171,7 @@ void TestSurface::barsDrawWhatLinesDraw()
 
 void TestSurface::boxesAreFilledAndOutlined()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 1815, 1095}, {15, 11.55}, output::tahoma(8));
+    Surface s(QStringLiteral("s"), {0, 0, 1815, 1095}, {15, 11.55}, jobs::tahoma(8));
     s.setFillSolid(true);
     s.setFillColor(draw::kBlack);
     s.Box(60, 2, 65, 14, draw::kLightGrey);
@@ -186,7 +186,7 @@ void TestSurface::boxesAreFilledAndOutlined()
 
 void TestSurface::clsRestoresTheBackgroundPicture()
 {
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
     s.Line(5, 1, 5, 20);
     s.setPicture(s.Image());
     s.Line(9, 1, 9, 20);
@@ -202,9 +202,9 @@ void TestSurface::pictureTakenFromASurfaceStaysAsItWas()
     // until either side draws again: neither may then see the other's
     // drawing, and the picture must survive every Cls, in the image and
     // drawn again from the recording.
-    Surface blank(QStringLiteral("blank"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
-    Surface own(QStringLiteral("own"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
+    Surface blank(QStringLiteral("blank"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
+    Surface own(QStringLiteral("own"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
     const auto replayed = [](const Surface& surface) {
         QImage image(surface.Image().size(), QImage::Format_RGB32);
         QPainter painter(&image);
@@ -249,7 +249,7 @@ void TestSurface::pictureTakenFromASurfaceStaysAsItWas()
 void TestSurface::pointSizesRenderAt96Dpi()
 {
     // 72 points are 96 pixels at 96 dots per inch, whatever the screen says.
-    Surface s(QStringLiteral("s"), {0, 0, 3000, 3000}, {}, output::tahoma(72));
+    Surface s(QStringLiteral("s"), {0, 0, 3000, 3000}, {}, jobs::tahoma(72));
     s.Print(QStringLiteral("H"));
     const QImage image = s.Image();
     int top = -1, bottom = -1;
@@ -267,14 +267,14 @@ void TestSurface::textStartsAtCurrentXAndAdvancesByTheFont()
 {
     // Short texts are set from one rasterised piece, long ones glyph by glyph:
     // both start at CurrentX and advance by the font's advance.
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, output::tahoma(14.25));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, jobs::tahoma(14.25));
     for (const int count : {10, 1000}) {
         s.Cls();
         s.setCurrentX(30);
         s.setCurrentY(10);
         s.Print(QString(count, u'H'));
         const QImage image = s.Image();
-        const QFontMetricsF metrics(output::tahoma(14.25), &image);
+        const QFontMetricsF metrics(jobs::tahoma(14.25), &image);
         const double width = count * metrics.horizontalAdvance(u'H');
         int left = image.width(), right = -1;
         for (int x = 0; x < image.width(); ++x)
@@ -292,7 +292,7 @@ void TestSurface::svgHoldsAnyFontName()
 {
     // Label fonts come from the system's list, whatever their names hold.
     const QString family = QStringLiteral("Odd & \"Quoted\" <Face>");
-    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, output::tahoma(14.25));
+    Surface s(QStringLiteral("s"), {0, 0, 1500, 1215}, {}, jobs::tahoma(14.25));
     s.setFontName(family);
     s.Print(QStringLiteral("X"));
     QXmlStreamReader xml(s.toSvg());
@@ -329,7 +329,7 @@ void TestSurface::everyOutputShowsOnlyTheLastDrawing()
     const auto draw = symbology == u"Code 128" ? &linear::DrawCode128 : &linear::DrawCode39;
     const auto format =
         symbology == u"Code 128" ? ZXing::BarcodeFormat::Code128 : ZXing::BarcodeFormat::Code39;
-    Surface s(QStringLiteral("Picture1"), {1200, 4440, 4635, 1215}, {}, output::tahoma(14.25));
+    Surface s(QStringLiteral("Picture1"), {1200, 4440, 4635, 1215}, {}, jobs::tahoma(14.25));
     const linear::Options options{.optimize = 0, .label = 1, .check = 0};
     draw(s, first, options);
     draw(s, second, options);
@@ -400,8 +400,8 @@ void TestSurface::everyChangeReachesTheRecording()
     QByteArray before;
     const auto drawn = [&](bool lookFirst) {
         auto s = std::make_unique<Surface>(QStringLiteral("s"), QRectF(0, 0, 1500, 1500), Surface::Scale{},
-                                           output::tahoma(10));
-        Surface other(QStringLiteral("other"), {0, 0, 1500, 1500}, {}, output::tahoma(10));
+                                           jobs::tahoma(10));
+        Surface other(QStringLiteral("other"), {0, 0, 1500, 1500}, {}, jobs::tahoma(10));
         other.Line(12, 0, 12, 30);
         s->Lines(20, 4, 30, 2);
         s->setCurrentX(2);
@@ -434,7 +434,7 @@ void TestSurface::printEachSetsWhatPrintSets()
     // sprites while they wait to be set (the sanitizer build sees that).
     const auto make = [] {
         auto s = std::make_unique<Surface>(QStringLiteral("s"), QRectF(0, 0, 1500, 900), Surface::Scale{},
-                                           output::tahoma(10));
+                                           jobs::tahoma(10));
         // As many short texts as the cache keeps: the next new one would empty it.
         for (int i = 0; i < 256; ++i)
             s->Print(QString::number(i));
@@ -470,7 +470,7 @@ void TestSurface::printEachSetsWhatPrintSets()
     // A slanted glyph's ink reaches past its advance. Set at the right edge,
     // that ink is cut off when printed alone; a later text that widens the
     // image must not bring it back.
-    QFont slanted = output::tahoma(28);
+    QFont slanted = jobs::tahoma(28);
     slanted.setItalic(true);
     const QString f = QStringLiteral("f"), far = QStringLiteral("far");
     for (double x = 76; x <= 96; ++x) {

@@ -36,9 +36,9 @@ Q_DECLARE_METATYPE(verify::Verdict::Outcome)
 namespace {
 
 // The kinds table's row of a symbology, by its command-line name.
-const zintsym::Kind& kindRow(const char* name)
+const zint::Kind& kindRow(const char* name)
 {
-    const zintsym::Kind* found = zintsym::kindNamed(QString::fromLatin1(name));
+    const zint::Kind* found = zint::kindNamed(QString::fromLatin1(name));
     if (!found)
         qFatal("no kind %s", name);
     return *found;
@@ -46,7 +46,7 @@ const zintsym::Kind& kindRow(const char* name)
 
 draw::Surface makePicture1()
 {
-    return output::makeSurface(output::SurfaceId::Picture1);
+    return jobs::makeSurface(jobs::SurfaceId::Picture1);
 }
 
 // The picture as the window draws it for Code 128.
@@ -83,22 +83,22 @@ QImage noise(int width, int height)
 struct LibraryPicture {
     QImage image;
     QString reading;
-    const zintsym::Kind* kind;
+    const zint::Kind* kind;
 };
 
 LibraryPicture libraryPicture(const QString& kindName, const QString& data, int pixels)
 {
-    const zintsym::Kind* kind = zintsym::kindNamed(kindName);
+    const zint::Kind* kind = zint::kindNamed(kindName);
     if (!kind)
         qFatal("no kind %s", qPrintable(kindName));
-    draw::Surface surface = output::makeSurface(output::SurfaceId::picSymbol);
-    const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *kind, data, {});
+    draw::Surface surface = jobs::makeSurface(jobs::SurfaceId::picSymbol);
+    const errors::Result<zint::Drawn> drawn = zint::draw(surface, *kind, data, {});
     if (!drawn)
         qFatal("%s not drawn: %s", qPrintable(kindName), qPrintable(drawn.error().text));
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
-    return {output::render(surface, settings).image, drawn->reading, kind};
+    return {formats::render(surface, settings).image, drawn->reading, kind};
 }
 
 bool waitIdle(BarcodeGenerator* w)
@@ -227,7 +227,7 @@ void TestVerify::linearSymbols()
 
 void TestVerify::eanSymbol()
 {
-    draw::Surface picEan(output::makeSurface(output::SurfaceId::picEan));
+    draw::Surface picEan(jobs::makeSurface(jobs::SurfaceId::picEan));
     picEan.setFillSolid(true);
     ean::DrawEan(picEan, QStringLiteral("1234567890128"));
     const verify::Verdict verdict =
@@ -464,7 +464,7 @@ void TestVerify::turnedReadQuickly()
     QFETCH(int, rotation);
     QFETCH(bool, otherData);
     QFETCH(int, pixels);
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
     settings.shape.rotation = rotation;
@@ -474,24 +474,24 @@ void TestVerify::turnedReadQuickly()
     const bool linear = kind.isEmpty() || kind == u"code128b" || kind == u"code39" || kind == u"itf";
     settings.shape.barHeightMm = linear ? 10 : 0;
     draw::Surface surface =
-        output::makeSurface(kind.isEmpty() ? output::SurfaceId::Picture1 : output::SurfaceId::picSymbol);
+        jobs::makeSurface(kind.isEmpty() ? jobs::SurfaceId::Picture1 : jobs::SurfaceId::picSymbol);
     QString data = kind == u"ean13" ? QStringLiteral("501234567890")
                    : kind == u"itf" ? QStringLiteral("12345678")
                    // Data whose QR Code, turned, once stopped the program.
                    : kind == u"qr" && pixels == 1 ? QStringLiteral("1XG3UF8F1--53")
                                                   : QStringLiteral("TURN-42");
-    const zintsym::Kind* library = nullptr;
+    const zint::Kind* library = nullptr;
     if (kind.isEmpty()) {
         linear::DrawCode128(surface, data, {});
     } else {
-        const zintsym::Kind* found = zintsym::kindNamed(kind);
+        const zint::Kind* found = zint::kindNamed(kind);
         QVERIFY(found);
-        const errors::Result<zintsym::Drawn> drawn = zintsym::draw(surface, *found, data, {});
+        const errors::Result<zint::Drawn> drawn = zint::draw(surface, *found, data, {});
         QVERIFY2(drawn.ok(), drawn.ok() ? "" : qPrintable(drawn.error().text));
         data = drawn->reading;
         library = found;
     }
-    const output::Rendered rendered = output::render(surface, settings);
+    const formats::Rendered rendered = formats::render(surface, settings);
     QVERIFY2(rendered.ok(), qPrintable(rendered.error));
     const QImage& image = rendered.image;
     if (linear)

@@ -33,7 +33,7 @@
 #include <set>
 #include <span>
 
-using namespace zintsym;
+using namespace zint;
 
 namespace {
 
@@ -48,7 +48,7 @@ const Kind& kind(const char* name)
 // A refusal is refused data, and its position is the one its words name
 // ("at position 12" is index 11), none where they name none: a front end
 // that marks the place marks the one the message speaks of.
-bool positionAsSaid(const output::SymbolResult& symbol)
+bool positionAsSaid(const jobs::SymbolResult& symbol)
 {
     if (!symbol.error || symbol.error->kind != errors::Error::Kind::RefusedData) {
         qWarning("not refused data: %s", qPrintable(symbol.message()));
@@ -66,9 +66,9 @@ bool positionAsSaid(const output::SymbolResult& symbol)
 }
 
 // Export settings that make `pixels` pixels a module.
-output::ExportSettings atPixels(int pixels)
+formats::ExportSettings atPixels(int pixels)
 {
-    output::ExportSettings settings;
+    formats::ExportSettings settings;
     settings.moduleMm = 0.254;
     settings.dpi = 100 * pixels;
     return settings;
@@ -225,9 +225,9 @@ void TestZint::namesAnswer()
     QCOMPARE(kindNamed(name.toUpper()), k);
     QVERIFY(!kindNamed(QStringLiteral("no-such-symbology")));
     // The window's buttons keep their names; the jobs' lookup leaves them be.
-    QVERIFY(!output::libraryKindNamed(QStringLiteral("code128")));
-    QVERIFY(!output::libraryKindNamed(QStringLiteral("EAN-13")));
-    QCOMPARE(output::libraryKindNamed(name), k);
+    QVERIFY(!jobs::libraryKindNamed(QStringLiteral("code128")));
+    QVERIFY(!jobs::libraryKindNamed(QStringLiteral("EAN-13")));
+    QCOMPARE(jobs::libraryKindNamed(name), k);
 }
 
 // The window's own symbologies are rows of the kinds table: every name the
@@ -244,18 +244,18 @@ void TestZint::windowsSymbologiesAreRows_data()
         const char* name;
         const char* title;
         Own own;
-        output::SurfaceId surface;
+        jobs::SurfaceId surface;
         bool button;
     } rows[] = {
-        {"code39", "Code 39", Own::Code39, output::SurfaceId::Picture1, true},
-        {"itf", "Interleaved 2 of 5", Own::Interleaved2of5, output::SurfaceId::Picture1, true},
-        {"code128", "Code 128", Own::Code128, output::SurfaceId::Picture1, true},
-        {"codabar", "Codabar", Own::Codabar, output::SurfaceId::Picture1, true},
-        {"ean13", "EAN-13", Own::Ean13, output::SurfaceId::picEan, true},
-        {"jan13", "JAN-13", Own::Jan13, output::SurfaceId::picEan, true},
-        {"isbn", "ISBN", Own::Isbn, output::SurfaceId::picEan, true},
-        {"upca", "UPC-A", Own::UpcA, output::SurfaceId::picUPC, true},
-        {"ean8", "EAN-8", Own::Ean8, output::SurfaceId::picEan, false},
+        {"code39", "Code 39", Own::Code39, jobs::SurfaceId::Picture1, true},
+        {"itf", "Interleaved 2 of 5", Own::Interleaved2of5, jobs::SurfaceId::Picture1, true},
+        {"code128", "Code 128", Own::Code128, jobs::SurfaceId::Picture1, true},
+        {"codabar", "Codabar", Own::Codabar, jobs::SurfaceId::Picture1, true},
+        {"ean13", "EAN-13", Own::Ean13, jobs::SurfaceId::picEan, true},
+        {"jan13", "JAN-13", Own::Jan13, jobs::SurfaceId::picEan, true},
+        {"isbn", "ISBN", Own::Isbn, jobs::SurfaceId::picEan, true},
+        {"upca", "UPC-A", Own::UpcA, jobs::SurfaceId::picUPC, true},
+        {"ean8", "EAN-8", Own::Ean8, jobs::SurfaceId::picEan, false},
     };
     for (const auto& r : rows)
         QTest::newRow(r.name) << QString::fromLatin1(r.name) << QString::fromLatin1(r.title) << int(r.own)
@@ -274,19 +274,19 @@ void TestZint::windowsSymbologiesAreRows()
     QCOMPARE(QString::fromUtf8(row->title), title);
     QCOMPARE(int(row->own), own);
     QCOMPARE(row->button, button);
-    QCOMPARE(&output::kindOf(Own(own)), row);
-    QCOMPARE(output::windowKinds()[size_t(own)], row);
-    QCOMPARE(output::symbologyNamed(name), row);
-    QCOMPARE(output::symbologyNamed(title), row);
+    QCOMPARE(&jobs::kindOf(Own(own)), row);
+    QCOMPARE(jobs::windowKinds()[size_t(own)], row);
+    QCOMPARE(jobs::symbologyNamed(name), row);
+    QCOMPARE(jobs::symbologyNamed(title), row);
     QCOMPARE(kindNamed(title), row);
-    QCOMPARE(int(output::surfaceFor(*row)), surface);
+    QCOMPARE(int(jobs::surfaceFor(*row)), surface);
     // -t takes the window's encoder by the names of its buttons alone.
-    QCOMPARE(output::symbologyFromName(name), button ? row : nullptr);
-    QCOMPARE(output::symbologyFromName(title.toLower()), button ? row : nullptr);
+    QCOMPARE(jobs::symbologyFromName(name), button ? row : nullptr);
+    QCOMPARE(jobs::symbologyFromName(title.toLower()), button ? row : nullptr);
     // Nine rows, each once; every other row is libzint's alone.
-    QCOMPARE(output::windowKinds().size(), size_t(Own::None));
+    QCOMPARE(jobs::windowKinds().size(), size_t(Own::None));
     QCOMPARE(size_t(std::ranges::count_if(kinds(), [](const Kind& k) { return k.own != Own::None; })),
-             output::windowKinds().size());
+             jobs::windowKinds().size());
 }
 
 void TestZint::readsBack_data()
@@ -424,14 +424,14 @@ void TestZint::readsBack()
     QFETCH(QString, reading);
     const Kind& k = kind(qPrintable(name));
     QVERIFY(k.decoder);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol =
-        output::drawSymbol(surfaces, k, data, {.addon = addon, .ecc = ecc, .symbolSize = size});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol =
+        jobs::drawSymbol(surfaces, k, data, {.addon = addon, .ecc = ecc, .symbolSize = size});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     QCOMPARE(symbol.surface, &surfaces.picSymbol());
     QCOMPARE(symbol.reading, reading);
     // At 3 pixels a module as exports make it, and from the SVG at 4.
-    const output::Rendered picture = output::render(*symbol.surface, atPixels(3));
+    const formats::Rendered picture = formats::render(*symbol.surface, atPixels(3));
     QVERIFY2(picture.ok(), qPrintable(picture.error));
     QCOMPARE(zxingRead(picture.image, k.decoder), reading);
     QCOMPARE(zxingRead(svgPicture(*symbol.surface, 4), k.decoder), reading);
@@ -439,12 +439,12 @@ void TestZint::readsBack()
 
 void TestZint::higherEccGivesLargerQr()
 {
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     const QString data = QStringLiteral("Asset 000123 / Building 4 / Room 17");
     // Each level at least as large as the one below, H larger than L.
     std::vector<int> widths;
     for (const QString& level : eccLevels(kind("qr"))) {
-        QVERIFY(output::drawSymbol(surfaces, kind("qr"), data, {.ecc = level}).ok());
+        QVERIFY(jobs::drawSymbol(surfaces, kind("qr"), data, {.ecc = level}).ok());
         widths.push_back(surfaces.picSymbol().imageWidth());
     }
     QVERIFY(std::is_sorted(widths.begin(), widths.end()));
@@ -476,8 +476,9 @@ void TestZint::symbolSizeGivesThatSize()
     QFETCH(int, quiet);
     const Kind& k = kind(qPrintable(name));
     QCOMPARE(symbolSizes(k).value(size - 1), sizeName);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, k, QStringLiteral("12"), {.symbolSize = size});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol =
+        jobs::drawSymbol(surfaces, k, QStringLiteral("12"), {.symbolSize = size});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const QImage image = surfaces.picSymbol().Image();
     QCOMPARE(image.size(), modules + QSize(2 * quiet, 2 * quiet));
@@ -490,18 +491,19 @@ void TestZint::symbolSizeGivesThatSize()
 void TestZint::addonPresentInDecode()
 {
     // With and without: the add-on is what the scanner reads beyond the main symbol.
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     const Kind& upce = kind("upce");
-    QVERIFY(output::drawSymbol(surfaces, upce, QStringLiteral("0123456"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, upce, QStringLiteral("0123456"), {}).ok());
     const int plain = surfaces.picSymbol().imageWidth();
-    QCOMPARE(zxingRead(output::render(surfaces.picSymbol(), atPixels(3)).image, upce.decoder),
+    QCOMPARE(zxingRead(formats::render(surfaces.picSymbol(), atPixels(3)).image, upce.decoder),
              QStringLiteral("01234565"));
-    QVERIFY(output::drawSymbol(surfaces, upce, QStringLiteral("0123456"), {.addon = QStringLiteral("12")}).ok());
+    QVERIFY(
+        jobs::drawSymbol(surfaces, upce, QStringLiteral("0123456"), {.addon = QStringLiteral("12")}).ok());
     QVERIFY(surfaces.picSymbol().imageWidth() > plain + 20);
-    QCOMPARE(zxingRead(output::render(surfaces.picSymbol(), atPixels(3)).image, upce.decoder),
+    QCOMPARE(zxingRead(formats::render(surfaces.picSymbol(), atPixels(3)).image, upce.decoder),
              QStringLiteral("01234565 12"));
     // "+" in the data is the same add-on.
-    QVERIFY(output::drawSymbol(surfaces, upce, QStringLiteral("0123456+12"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, upce, QStringLiteral("0123456+12"), {}).ok());
     QCOMPARE(surfaces.picSymbol().description(), QStringLiteral("01234565 12"));
 }
 
@@ -527,8 +529,8 @@ void TestZint::quietZones()
     QFETCH(QString, data);
     QFETCH(int, left);
     QFETCH(int, right);
-    output::SymbolSurfaces surfaces;
-    QVERIFY(output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.showText = false}).ok());
+    jobs::SymbolSurfaces surfaces;
+    QVERIFY(jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {.showText = false}).ok());
     const QImage image = surfaces.picSymbol().Image();
     int first = image.width();
     int last = -1;
@@ -547,8 +549,8 @@ void TestZint::retailStandardProportions()
 {
     // At 0.33 mm a module the bars stand 22.85 mm: 69 modules, the guard bars
     // 5 modules longer, the digits under the bars between them.
-    output::SymbolSurfaces surfaces;
-    QVERIFY(output::drawSymbol(surfaces, kind("ean13"), QStringLiteral("590123412345"), {}).ok());
+    jobs::SymbolSurfaces surfaces;
+    QVERIFY(jobs::drawSymbol(surfaces, kind("ean13"), QStringLiteral("590123412345"), {}).ok());
     const QImage image = surfaces.picSymbol().Image();
     const int guard = 11;    // the left guard's first bar, after the quiet zone
     const int digitBar = 17; // the first bar of the first left digit, 9 of set B: 0010111
@@ -585,11 +587,12 @@ void TestZint::digitsInsideThePicture()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(QString, addon);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol =
+        jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     for (int pixels : {1, 3}) {
-        const output::Rendered picture = output::render(*symbol.surface, atPixels(pixels));
+        const formats::Rendered picture = formats::render(*symbol.surface, atPixels(pixels));
         QVERIFY(picture.ok());
         const QImage& image = picture.image;
         QVERIFY2(!testing::anyDark(image, QRect(0, 0, pixels, image.height())), qPrintable(QString::number(pixels)));
@@ -613,27 +616,27 @@ std::set<QRgb> coloursOf(const QImage& image)
 // the greys of black ink (green and magenta were both grey 127).
 void TestZint::ultracodeInItsColours()
 {
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol =
-        output::drawSymbol(surfaces, kind("ultracode"), QStringLiteral("Ultracode 2026 colours"), {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol =
+        jobs::drawSymbol(surfaces, kind("ultracode"), QStringLiteral("Ultracode 2026 colours"), {});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const std::set<QRgb> expected = {qRgb(0, 0, 0),     qRgb(255, 255, 255), qRgb(0, 255, 0),
                                      qRgb(0, 255, 255), qRgb(255, 0, 255),   qRgb(255, 255, 0)};
-    for (output::Format format : {output::Format::Png, output::Format::Bmp, output::Format::Tiff}) {
-        output::ExportSettings settings = atPixels(2);
+    for (formats::Format format : {formats::Format::Png, formats::Format::Bmp, formats::Format::Tiff}) {
+        formats::ExportSettings settings = atPixels(2);
         settings.format = format;
-        const output::Encoded file = output::encode(*symbol.surface, settings);
+        const formats::Encoded file = formats::encode(*symbol.surface, settings);
         QVERIFY2(file.ok(), qPrintable(file.error));
         QCOMPARE(coloursOf(QImage::fromData(file.bytes)), expected);
     }
     // Turned, the symbol keeps its colours and the paper the one asked: a
     // chosen background, or none.
     for (const bool transparent : {false, true}) {
-        output::ExportSettings turned = atPixels(2);
+        formats::ExportSettings turned = atPixels(2);
         turned.shape.rotation = 90;
         turned.background = QColor(255, 204, 0);
         turned.transparent = transparent;
-        const output::Rendered picture = output::render(*symbol.surface, turned);
+        const formats::Rendered picture = formats::render(*symbol.surface, turned);
         QVERIFY2(picture.ok(), qPrintable(picture.error));
         const QRgb corner = picture.image.pixel(0, 0);
         QCOMPARE(qAlpha(corner), transparent ? 0 : 255);
@@ -646,9 +649,9 @@ void TestZint::ultracodeInItsColours()
         inks.erase(corner);
         QCOMPARE(inks.size(), expected.size() - 1);
     }
-    output::ExportSettings svg = atPixels(2);
-    svg.format = output::Format::Svg;
-    const output::Encoded svgFile = output::encode(*symbol.surface, svg);
+    formats::ExportSettings svg = atPixels(2);
+    svg.format = formats::Format::Svg;
+    const formats::Encoded svgFile = formats::encode(*symbol.surface, svg);
     QVERIFY(svgFile.ok());
     std::set<QRgb> fills;
     static const QRegularExpression fill(QStringLiteral("fill=\"(#[0-9a-fA-F]{6})\""));
@@ -657,9 +660,9 @@ void TestZint::ultracodeInItsColours()
     QCOMPARE(fills, expected);
     QCOMPARE(coloursOf(svgPicture(*symbol.surface, 2)), expected);
     // The PDF drawn again without smoothing, at 4 dots a module.
-    output::ExportSettings pdf = atPixels(2);
-    pdf.format = output::Format::Pdf;
-    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    formats::ExportSettings pdf = atPixels(2);
+    pdf.format = formats::Format::Pdf;
+    const formats::Encoded pdfFile = formats::encode(*symbol.surface, pdf);
     QVERIFY(pdfFile.ok());
     QTemporaryDir dir;
     QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("u.pdf")), pdfFile.bytes));
@@ -707,12 +710,12 @@ void TestZint::libraryBarsTakeTheHeightAsked()
     QFETCH(QString, name);
     QFETCH(QString, data);
     const Kind& k = kind(qPrintable(name));
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult drawn = output::drawSymbol(surfaces, k, data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult drawn = jobs::drawSymbol(surfaces, k, data, {});
     QVERIFY2(drawn.ok(), qPrintable(drawn.message()));
-    output::ExportSettings settings = atPixels(3);
+    formats::ExportSettings settings = atPixels(3);
     settings.shape.barHeightMm = 12;
-    const output::Rendered picture = output::render(surfaces.picSymbol(), settings);
+    const formats::Rendered picture = formats::render(surfaces.picSymbol(), settings);
     QVERIFY2(picture.ok(), qPrintable(picture.error));
     // The tallest bar is the height asked, to the dot its edges round to.
     const std::set<int> heights = runHeights(picture.image);
@@ -758,11 +761,11 @@ void TestZint::postalBarsAtTheirHeights()
             list << QString::number(h);
         return list.join(u' ');
     };
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     // The pixel file: each edge rounded to its pixels, in ink alone.
-    const output::Rendered picture = output::render(*symbol.surface, atPixels(k));
+    const formats::Rendered picture = formats::render(*symbol.surface, atPixels(k));
     QVERIFY(picture.ok());
     const std::set<int> png = runHeights(picture.image);
     QVERIFY2(near(png, 1), qPrintable(show(png)));
@@ -770,9 +773,9 @@ void TestZint::postalBarsAtTheirHeights()
     // The SVG and the PDF, drawn again at 10 pixels a module.
     const std::set<int> svg = runHeights(svgPicture(*symbol.surface, k));
     QVERIFY2(near(svg, 1), qPrintable(show(svg)));
-    output::ExportSettings pdf = atPixels(1);
-    pdf.format = output::Format::Pdf;
-    const output::Encoded pdfFile = output::encode(*symbol.surface, pdf);
+    formats::ExportSettings pdf = atPixels(1);
+    pdf.format = formats::Format::Pdf;
+    const formats::Encoded pdfFile = formats::encode(*symbol.surface, pdf);
     QVERIFY(pdfFile.ok());
     QTemporaryDir dir;
     QVERIFY(testing::writeFile(dir.filePath(QStringLiteral("p.pdf")), pdfFile.bytes));
@@ -807,8 +810,8 @@ void TestZint::postalBarsCrispWhereverScaled()
     QFETCH(double, scale);
     QFETCH(int, quarterTurns);
     QFETCH(bool, smoothing);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
     QVERIFY2(symbol.ok(), qPrintable(symbol.message()));
     const std::shared_ptr<const draw::Recording> recording = symbol.surface->recording();
     QVERIFY(recording);
@@ -1019,12 +1022,12 @@ void TestZint::badDataRefusedPlainly()
     QFETCH(int, size);
     QFETCH(QString, addon);
     QFETCH(QString, message);
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     // A symbol drawn before stays as it was: a refusal draws nothing.
-    QVERIFY(output::drawSymbol(surfaces, kind("qr"), QStringLiteral("before"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, kind("qr"), QStringLiteral("before"), {}).ok());
     const auto before = surfaces.picSymbol().recording();
-    const output::SymbolResult symbol =
-        output::drawSymbol(surfaces, kind(qPrintable(name)), data, {.addon = addon, .ecc = ecc, .symbolSize = size});
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, kind(qPrintable(name)), data,
+                                                       {.addon = addon, .ecc = ecc, .symbolSize = size});
     QVERIFY(!symbol.ok());
     if (message.startsWith(u'^'))
         QVERIFY2(symbol.message().contains(QRegularExpression(message.mid(1))), qPrintable(symbol.message()));
@@ -1075,18 +1078,18 @@ void TestZint::retailRefusedInOneWording()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(QString, message);
-    const zintsym::Kind* own = output::symbologyNamed(name);
+    const zint::Kind* own = jobs::symbologyNamed(name);
     QVERIFY(own);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult window = output::drawChosen(surfaces, *own, {}, {}, data);
-    const output::SymbolResult library = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult window = jobs::drawChosen(surfaces, *own, {}, {}, data);
+    const jobs::SymbolResult library = jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
     // The window's EAN family through the library, as --addon draws it.
-    const output::SymbolResult withAddon =
-        output::drawChosen(surfaces, *own, {}, {.options = {.addon = QStringLiteral("12")}}, data);
+    const jobs::SymbolResult withAddon =
+        jobs::drawChosen(surfaces, *own, {}, {.options = {.addon = QStringLiteral("12")}}, data);
     QCOMPARE(window.message(), message);
     QCOMPARE(library.message(), message);
     QCOMPARE(withAddon.message(), message);
-    for (const output::SymbolResult* refused : {&window, &library, &withAddon})
+    for (const jobs::SymbolResult* refused : {&window, &library, &withAddon})
         QVERIFY(positionAsSaid(*refused));
 }
 
@@ -1350,20 +1353,21 @@ void TestZint::mostThatFitsAtTheChosenSize()
     QFETCH(QString, name);
     QFETCH(int, size);
     const Kind& k = kind(qPrintable(name));
-    output::SymbolSurfaces surfaces;
-    QVERIFY(output::drawSymbol(surfaces, k, QStringLiteral("A"), {.symbolSize = size}).ok());
+    jobs::SymbolSurfaces surfaces;
+    QVERIFY(jobs::drawSymbol(surfaces, k, QStringLiteral("A"), {.symbolSize = size}).ok());
     const int width = surfaces.picSymbol().imageWidth();
-    const output::SymbolResult refused = output::drawSymbol(surfaces, k, QString(2000, u'A'), {.symbolSize = size});
+    const jobs::SymbolResult refused =
+        jobs::drawSymbol(surfaces, k, QString(2000, u'A'), {.symbolSize = size});
     QVERIFY(!refused.ok());
     const QRegularExpressionMatch most =
         QRegularExpression(QStringLiteral("at most (\\d+) characters")).match(refused.message());
     QVERIFY2(most.hasMatch(), qPrintable(refused.message()));
     const int count = most.captured(1).toInt();
     QVERIFY(count > 0);
-    const output::SymbolResult fits = output::drawSymbol(surfaces, k, QString(count, u'A'), {.symbolSize = size});
+    const jobs::SymbolResult fits = jobs::drawSymbol(surfaces, k, QString(count, u'A'), {.symbolSize = size});
     QVERIFY2(fits.ok(), qPrintable(fits.message()));
     QCOMPARE(surfaces.picSymbol().imageWidth(), width);
-    QVERIFY(!output::drawSymbol(surfaces, k, QString(count + 1, u'A'), {.symbolSize = size}).ok());
+    QVERIFY(!jobs::drawSymbol(surfaces, k, QString(count + 1, u'A'), {.symbolSize = size}).ok());
 }
 
 void TestZint::gs1CheckDigits_data()
@@ -1425,8 +1429,8 @@ void TestZint::gs1CheckDigits()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(QString, message);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {});
     QCOMPARE(symbol.message(), message);
     QCOMPARE(symbol.ok(), message.isEmpty());
     QVERIFY(symbol.ok() || positionAsSaid(symbol));
@@ -1446,8 +1450,8 @@ void TestZint::gridDrawnAsTheBitmap_data()
                                  QStringLiteral("[01]09501101530003[17]261231"), QStringLiteral("A123BJC5D6E71")};
     const QString longText = QStringLiteral("Rows of modules drawn straight from the grid, 0123456789. ").repeated(6);
     int kinds = 0;
-    for (int index = 0; index < int(zintsym::kinds().size()); ++index) {
-        const Kind& k = zintsym::kinds()[size_t(index)];
+    for (int index = 0; index < int(zint::kinds().size()); ++index) {
+        const Kind& k = zint::kinds()[size_t(index)];
         const auto onGrid = [&](const QString& data, const Options& options) {
             const errors::Result<Encoding> e = encode(k, data, options);
             return e.ok() && e->layout == Layout::Grid;
@@ -1484,7 +1488,7 @@ void TestZint::gridDrawnAsTheBitmap()
     QFETCH(QString, data);
     QFETCH(QString, ecc);
     QFETCH(int, size);
-    const Kind& k = zintsym::kinds()[size_t(index)];
+    const Kind& k = zint::kinds()[size_t(index)];
     const Options options{.ecc = ecc, .symbolSize = size};
     const errors::Result<Encoding> encodedOnGrid = encode(k, data, options);
     const errors::Result<Encoding> encodedAsBitmap = encode(k, data, options, false);
@@ -1494,8 +1498,8 @@ void TestZint::gridDrawnAsTheBitmap()
     QCOMPARE(grid.layout, Layout::Grid);
     QCOMPARE(bitmap.layout, Layout::Bitmap);
     QCOMPARE(grid.reading, bitmap.reading);
-    draw::Surface fromGrid = output::makeSurface(output::SurfaceId::picSymbol);
-    draw::Surface fromBitmap = output::makeSurface(output::SurfaceId::picSymbol);
+    draw::Surface fromGrid = jobs::makeSurface(jobs::SurfaceId::picSymbol);
+    draw::Surface fromBitmap = jobs::makeSurface(jobs::SurfaceId::picSymbol);
     drawEncoding(fromGrid, grid);
     drawEncoding(fromBitmap, bitmap);
     QCOMPARE(fromGrid.Image().size(), QSize(bitmap.symbol->bitmap_width, bitmap.symbol->bitmap_height));
@@ -1524,12 +1528,12 @@ void TestZint::modulesSetAsAPainterFillsThem()
     QFETCH(QString, name);
     QFETCH(QString, data);
     QFETCH(int, pixels);
-    output::SymbolSurfaces surfaces;
-    QVERIFY(output::drawSymbol(surfaces, kind(qPrintable(name)), data, {}).ok());
+    jobs::SymbolSurfaces surfaces;
+    QVERIFY(jobs::drawSymbol(surfaces, kind(qPrintable(name)), data, {}).ok());
     const draw::Surface& surface = surfaces.picSymbol();
-    output::ExportSettings settings = atPixels(pixels);
+    formats::ExportSettings settings = atPixels(pixels);
     settings.foreground = QColor(0x20, 0x40, 0x80);
-    const output::Rendered picture = output::render(surface, settings);
+    const formats::Rendered picture = formats::render(surface, settings);
     QVERIFY(picture.ok());
     const QSize size(surface.imageWidth() * pixels, surface.pixels().height() * pixels);
     QCOMPARE(picture.image.size(), size);
@@ -1554,9 +1558,9 @@ void TestZint::modulesSetAsAPainterFillsThem()
 
 void TestZint::hexagonsAndCircles()
 {
-    output::SymbolSurfaces surfaces;
+    jobs::SymbolSurfaces surfaces;
     // MaxiCode: 30 x 33 hexagons' worth of polygons and the bullseye's rings.
-    QVERIFY(output::drawSymbol(surfaces, kind("maxicode"), QStringLiteral("Hexagons"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, kind("maxicode"), QStringLiteral("Hexagons"), {}).ok());
     const auto maxi = surfaces.picSymbol().recording();
     int polygons = 0;
     int rings = 0;
@@ -1580,7 +1584,7 @@ void TestZint::hexagonsAndCircles()
     QCOMPARE(maxiSvg.count("<polygon points="), qsizetype(polygons));
     QCOMPARE(maxiSvg.count("fill=\"none\" stroke=\"#000000\""), qsizetype(3));
     // DotCode: dots, filled circles in the SVG and round ink when replayed.
-    QVERIFY(output::drawSymbol(surfaces, kind("dotcode"), QStringLiteral("Dots 123"), {}).ok());
+    QVERIFY(jobs::drawSymbol(surfaces, kind("dotcode"), QStringLiteral("Dots 123"), {}).ok());
     const auto dots = surfaces.picSymbol().recording();
     const auto firstDot = std::find_if(dots->ops.list.begin(), dots->ops.list.end(), [](const draw::Ops::Op& op) {
         return std::holds_alternative<draw::Ops::Ellipse>(op);
@@ -1594,7 +1598,8 @@ void TestZint::hexagonsAndCircles()
                                                                })));
     QVERIFY(!dotSvg.contains("<rect x=\"3\""));
     const auto& dot = std::get<draw::Ops::Ellipse>(*firstDot);
-    const QImage big = output::render(surfaces.picSymbol(), atPixels(8)).image.convertToFormat(QImage::Format_Grayscale8);
+    const QImage big =
+        formats::render(surfaces.picSymbol(), atPixels(8)).image.convertToFormat(QImage::Format_Grayscale8);
     const QPoint centre(int(dot.cx * 8), int(dot.cy * 8));
     QVERIFY(testing::isDark(big.pixel(centre)));
     // Round: the corner of the dot's module square stays paper.
@@ -1625,21 +1630,21 @@ void TestZint::scanCheckReadsLibraryKinds()
     QFETCH(QString, data);
     QFETCH(QString, addon);
     const Kind& k = kind(qPrintable(name));
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, k, data, {.addon = addon});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, k, data, {.addon = addon});
     QVERIFY(symbol.ok());
     // As export checks what it writes, and as a batch checks each line.
     const verify::Verdict verdict =
         verify::checkExport(*symbol.surface, atPixels(2), k, {.expected = symbol.reading});
     QVERIFY2(verdict.reads(), qPrintable(verdict.details()));
     QCOMPARE(verdict.headline(), "Scans as " + symbol.reading);
-    const errors::Result<output::CheckedFile> file =
-        output::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
+    const errors::Result<jobs::CheckedFile> file =
+        jobs::encodeChecked(symbol, atPixels(2), verify::lineCheck(k), true);
     QVERIFY2(file.ok(), file.ok() ? "" : qPrintable(file.error().text));
     QVERIFY2(file->unread.isEmpty(), qPrintable(file->unread));
     // The window's worker reads the request the same way; a wrong reading is caught.
     verify::Request request;
-    request.image = output::render(*symbol.surface, atPixels(2)).image;
+    request.image = formats::render(*symbol.surface, atPixels(2)).image;
     request.kind = &k;
     request.context.expected = symbol.reading + QStringLiteral("0");
     QCOMPARE(verify::check(request).outcome, verify::Verdict::Outcome::Misread);
@@ -1649,8 +1654,8 @@ void TestZint::noDecoderIsNotChecked()
 {
     const Kind& dotcode = kind("dotcode");
     QVERIFY(!dotcode.decoder);
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, dotcode, QStringLiteral("unread"), {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, dotcode, QStringLiteral("unread"), {});
     QVERIFY(symbol.ok());
     const verify::Verdict verdict =
         verify::checkExport(*symbol.surface, atPixels(3), dotcode, {.expected = symbol.reading});
@@ -1659,7 +1664,7 @@ void TestZint::noDecoderIsNotChecked()
     QVERIFY(!verdict.reads());
     QVERIFY(!verdict.checked());
     verify::Request request;
-    request.image = output::render(*symbol.surface, atPixels(3)).image;
+    request.image = formats::render(*symbol.surface, atPixels(3)).image;
     request.kind = &dotcode;
     QCOMPARE(verify::check(request).headline(), verdict.headline());
     // A batch writes its files unread rather than refuse or pass them.
@@ -1677,20 +1682,19 @@ void TestZint::noDecoderIsNotChecked()
 // otherwise the file is made and the reason kept beside it.
 void TestZint::fileThatDoesNotReadBack()
 {
-    output::SymbolSurfaces surfaces;
-    const output::SymbolResult symbol = output::drawSymbol(surfaces, kind("qr"), QStringLiteral("x"), {});
+    jobs::SymbolSurfaces surfaces;
+    const jobs::SymbolResult symbol = jobs::drawSymbol(surfaces, kind("qr"), QStringLiteral("x"), {});
     QVERIFY(symbol.ok());
     const QString misread = QStringLiteral("Misread as y");
-    const output::ReadBack readBack = [&](const QImage& picture, const QString& reading) {
+    const jobs::ReadBack readBack = [&](const QImage& picture, const QString& reading) {
         return picture.isNull() || reading != QLatin1String("x") ? QStringLiteral("not asked") : misread;
     };
-    const errors::Result<output::CheckedFile> refused =
-        output::encodeChecked(symbol, atPixels(2), readBack, true);
+    const errors::Result<jobs::CheckedFile> refused =
+        jobs::encodeChecked(symbol, atPixels(2), readBack, true);
     QVERIFY(!refused.ok());
     QCOMPARE(int(refused.error().kind), int(errors::Error::Kind::NotChecked));
     QCOMPARE(refused.error().text, misread);
-    const errors::Result<output::CheckedFile> kept =
-        output::encodeChecked(symbol, atPixels(2), readBack, false);
+    const errors::Result<jobs::CheckedFile> kept = jobs::encodeChecked(symbol, atPixels(2), readBack, false);
     QVERIFY(kept.ok());
     QCOMPARE(kept->unread, misread);
     QVERIFY(kept->bytes.startsWith("\x89PNG"));

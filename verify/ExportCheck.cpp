@@ -9,10 +9,10 @@ namespace {
 // The export drawn again as its file has it and read by the symbology's
 // decoder; a picture that cannot be made is the reason it does not read. A
 // vector file is drawn fine enough to show its modules.
-Verdict checkRedrawn(const draw::Surface& surface, const output::ExportSettings& settings,
-                     const zintsym::Kind& kind, const Context& context)
+Verdict checkRedrawn(const draw::Surface& surface, const formats::ExportSettings& settings,
+                     const zint::Kind& kind, const Context& context)
 {
-    const output::Rendered picture = output::render(surface, output::readBackSettings(surface, settings));
+    const formats::Rendered picture = formats::render(surface, formats::readBackSettings(surface, settings));
     if (!picture.ok()) {
         Verdict verdict;
         verdict.reason = picture.error;
@@ -39,8 +39,8 @@ QImage onPaper(const QImage& picture)
 
 } // namespace
 
-Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& settings,
-                    const zintsym::Kind& kind, const Context& context)
+Verdict checkExport(const draw::Surface& surface, const formats::ExportSettings& settings,
+                    const zint::Kind& kind, const Context& context)
 {
     // Nothing to draw again for a symbology no decoder reads.
     if (!kind.decoder)
@@ -48,14 +48,14 @@ Verdict checkExport(const draw::Surface& surface, const output::ExportSettings& 
     return checkRedrawn(surface, settings, kind, context);
 }
 
-Verdict checkRendered(const QImage& picture, const zintsym::Kind& kind, const Context& context)
+Verdict checkRendered(const QImage& picture, const zint::Kind& kind, const Context& context)
 {
     if (!kind.decoder)
         return Verdict::notChecked(QString::fromUtf8(kind.title));
     return check(kind, onPaper(picture), context);
 }
 
-output::ReadBack lineCheck(const zintsym::Kind& kind, bool optimize)
+jobs::ReadBack lineCheck(const zint::Kind& kind, bool optimize)
 {
     if (!kind.decoder)
         return {};

@@ -741,7 +741,7 @@ Verdict checkAs(const Reading& reading, const QImage& image, const Context& cont
 
 } // namespace
 
-Verdict check(const zintsym::Kind& kind, const QImage& image, const Context& context)
+Verdict check(const zint::Kind& kind, const QImage& image, const Context& context)
 {
     const QString title = QString::fromUtf8(kind.title);
     if (!kind.decoder)

@@ -51,7 +51,7 @@ struct Verdict {
 
 // One picture to check and what it should read as.
 struct Request {
-    const zintsym::Kind* kind = nullptr; // the symbology it should be
+    const zint::Kind* kind = nullptr; // the symbology it should be
     QImage image;
     Context context;
 };
@@ -62,7 +62,7 @@ struct Request {
 // decoder (JAN-13 and ISBN are EAN-13 symbols); EAN/UPC add-ons are read with
 // the symbol. With no decoder for the kind, the verdict says so and nothing is
 // read. Never throws; an empty image reads as nothing.
-Verdict check(const zintsym::Kind& kind, const QImage& image, const Context& context);
+Verdict check(const zint::Kind& kind, const QImage& image, const Context& context);
 Verdict check(const Request& request);
 
 // How many pictures have needed the decoder's harder search so far: a picture

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-namespace zintsym {
+namespace zint {
 
 namespace {
 
@@ -322,4 +322,4 @@ errors::Result<Drawn> draw(draw::Surface& surface, const Kind& kind, const QStri
     return Drawn{encoding->reading};
 }
 
-} // namespace zintsym
+} // namespace zint

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace zintsym {
+namespace zint {
 
 void SymbolDeleter::operator()(zint_symbol* symbol) const
 {
@@ -144,4 +144,4 @@ errors::Result<Encoding> encode(const Kind& kind, const QString& data, const Opt
     return result;
 }
 
-} // namespace zintsym
+} // namespace zint

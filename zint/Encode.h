@@ -18,7 +18,7 @@ namespace draw {
 class Surface;
 }
 
-namespace zintsym {
+namespace zint {
 
 struct SymbolDeleter {
     void operator()(zint_symbol* symbol) const;
@@ -76,4 +76,4 @@ void drawEncoding(draw::Surface& surface, const Encoding& encoding);
 // where none was chosen or the kind has none, and for PDF417's level "0".
 int eccOption(const Kind& kind, const QString& level);
 
-} // namespace zintsym
+} // namespace zint

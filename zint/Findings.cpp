@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace zintsym {
+namespace zint {
 
 namespace {
 
@@ -256,4 +256,4 @@ Finding findingOf(int code, QStringView message)
     return findingByWording(code, withoutNumber(message));
 }
 
-} // namespace zintsym
+} // namespace zint

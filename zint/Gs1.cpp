@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace zintsym {
+namespace zint {
 
 using ean::gs1CheckDigit;
 
@@ -170,4 +170,4 @@ QString gs1AsPrinted(const Kind& kind, const QString& data)
     return QString(bracketed.data).replace(u'[', u'(').replace(u']', u')');
 }
 
-} // namespace zintsym
+} // namespace zint

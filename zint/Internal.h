@@ -14,7 +14,7 @@
 #include <cstring>
 #include <optional>
 
-namespace zintsym {
+namespace zint {
 
 inline bool named(const Kind& kind, const char* name)
 {
@@ -111,4 +111,4 @@ std::optional<errors::Error> refusedWarning(const Kind& kind, const Prepared& pr
 
 QString readingOf(const Kind& kind, const zint_symbol& symbol, const Prepared& prepared);
 
-} // namespace zintsym
+} // namespace zint

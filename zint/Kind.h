@@ -4,7 +4,7 @@
 // names it. Apart from the table so that code which only reads a row (the
 // scan check) needs neither libzint nor the table.
 
-namespace zintsym {
+namespace zint {
 
 // As users look for them.
 enum class Group { Linear, Retail, Gs1, TwoD, Postal, Other };
@@ -37,11 +37,11 @@ struct Kind {
     // is Code 39 read in its full-ASCII mode.
     const char* decoder;
     // The main window's encoder of it, which draws it wherever the window's
-    // symbology is asked for, unless output::LibraryChoice asks for libzint's
+    // symbology is asked for, unless jobs::LibraryChoice asks for libzint's
     // drawing (an add-on, the standard's proportions, the All Symbologies
     // window, EAN-8 by its name on the command line).
     Own own = Own::None;
     bool button = false; // the main window has a button for it
 };
 
-} // namespace zintsym
+} // namespace zint

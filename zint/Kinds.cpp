@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zintsym {
+namespace zint {
 
 namespace {
 
@@ -417,4 +417,4 @@ const Kind* kindNamed(QStringView name)
     return key.isEmpty() ? nullptr : table().byKey.value(key, nullptr);
 }
 
-} // namespace zintsym
+} // namespace zint

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zintsym {
+namespace zint {
 
 namespace {
 
@@ -145,4 +145,4 @@ const OptionRow* optionRow(QStringView name)
     return row == std::end(kRows) ? nullptr : row;
 }
 
-} // namespace zintsym
+} // namespace zint

@@ -14,7 +14,7 @@
 #include <optional>
 #include <span>
 
-namespace zintsym {
+namespace zint {
 
 struct OptionRow {
     // The command line: --name VALUE and its line in --help.
@@ -62,4 +62,4 @@ std::span<const OptionRow> optionRows();
 // By its command-line name; nullptr when there is none.
 const OptionRow* optionRow(QStringView name);
 
-} // namespace zintsym
+} // namespace zint

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-namespace zintsym {
+namespace zint {
 
 // How many sizes option_2 offers, from 1.
 int sizeCount(int id)
@@ -129,4 +129,4 @@ QStringList symbolSizes(const Kind& kind)
     return it->second;
 }
 
-} // namespace zintsym
+} // namespace zint

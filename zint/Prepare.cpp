@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace zintsym {
+namespace zint {
 
 using ean::gs1CheckDigit;
 using errors::refusedData;
@@ -183,4 +183,4 @@ SymbolPtr configured(const Kind& kind, const Prepared& prepared, const Options& 
     return symbol;
 }
 
-} // namespace zintsym
+} // namespace zint

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zintsym {
+namespace zint {
 
 using ean::gs1CheckDigit;
 
@@ -103,4 +103,4 @@ QString readingOf(const Kind& kind, const zint_symbol& symbol, const Prepared& p
     }
 }
 
-} // namespace zintsym
+} // namespace zint

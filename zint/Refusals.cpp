@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zintsym {
+namespace zint {
 
 using errors::Error;
 using errors::refusedData;
@@ -297,4 +297,4 @@ std::optional<Error> refusedWarning(const Kind& kind, const Prepared& prepared, 
     return {};
 }
 
-} // namespace zintsym
+} // namespace zint

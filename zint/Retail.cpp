@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-namespace zintsym {
+namespace zint {
 
 QString wrongLength(const Kind& kind, const QString& wanted, qsizetype got)
 {
@@ -78,4 +78,4 @@ Prepared prepareRetail(const Kind& kind, const QString& data, const Options& opt
     return {main, {}, {}};
 }
 
-} // namespace zintsym
+} // namespace zint

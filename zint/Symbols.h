@@ -18,7 +18,7 @@ namespace draw {
 class Surface;
 }
 
-namespace zintsym {
+namespace zint {
 
 // As users look for them.
 QString groupTitle(Group group);
@@ -69,4 +69,4 @@ struct Drawn {
 errors::Result<Drawn> draw(draw::Surface& surface, const Kind& kind, const QString& data,
                            const Options& options);
 
-} // namespace zintsym
+} // namespace zint

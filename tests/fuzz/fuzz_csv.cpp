@@ -9,10 +9,10 @@
 
 namespace {
 
-QString written(const std::vector<output::CsvRecord>& records)
+QString written(const std::vector<jobs::CsvRecord>& records)
 {
     QString text;
-    for (const output::CsvRecord& record : records) {
+    for (const jobs::CsvRecord& record : records) {
         for (qsizetype i = 0; i < record.fields.size(); ++i) {
             if (i > 0)
                 text += u',';
@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const fuzz::Input in = fuzz::read(data, size);
     const bool header = in.flags & 1;
-    const output::CsvTable table = output::parseCsv(in.text, header);
+    const jobs::CsvTable table = jobs::parseCsv(in.text, header);
     if (!table.ok()) {
         FUZZ_REQUIRE(table.error.startsWith(QStringLiteral("Line ")));
         FUZZ_REQUIRE(table.records.empty());
         return 0;
     }
     qint64 line = 0;
-    for (const output::CsvRecord& record : table.records) {
+    for (const jobs::CsvRecord& record : table.records) {
         FUZZ_REQUIRE(record.line > line);
         FUZZ_REQUIRE(!record.fields.isEmpty());
         line = record.line;
     }
-    const output::CsvTable again = output::parseCsv(written(table.records), false);
+    const jobs::CsvTable again = jobs::parseCsv(written(table.records), false);
     FUZZ_REQUIRE(again.ok());
     FUZZ_REQUIRE(again.records.size() == table.records.size());
     for (std::size_t i = 0; i < table.records.size(); ++i) {

@@ -24,7 +24,7 @@ bool reorders(char16_t u)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const fuzz::Input in = fuzz::read(data, size);
-    const QString safe = output::safeFileName(in.text);
+    const QString safe = formats::safeFileName(in.text);
     FUZZ_REQUIRE(safe.size() == in.text.size());
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
     for (qsizetype i = 0; i < safe.size(); ++i) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_REQUIRE(c == u'_');
     }
     // What the question shows of the input changes only the controls.
-    const QString shown = output::withoutDirectionControls(in.text);
+    const QString shown = formats::withoutDirectionControls(in.text);
     FUZZ_REQUIRE(shown.size() == in.text.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         FUZZ_REQUIRE(shown.at(i) == (reorders(in.text.at(i).unicode()) ? QChar(u'_') : in.text.at(i)));

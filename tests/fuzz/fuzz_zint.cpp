@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 3)
         return 0;
-    const auto all = zintsym::kinds();
-    const zintsym::Kind& kind = all[data[0] % all.size()];
+    const auto all = zint::kinds();
+    const zint::Kind& kind = all[data[0] % all.size()];
     const std::uint8_t flags = data[1];
     data += 2;
     size -= 2;
@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Huge inputs: the same data again and again, past what any symbol holds
     // or past what the adapter hands to libzint at all.
     if (flags & 2 && !text.isEmpty()) {
-        const qsizetype target = flags & 4 ? zintsym::kMaxEncodedLength + 1 : 3000;
+        const qsizetype target = flags & 4 ? zint::kMaxEncodedLength + 1 : 3000;
         const QString unit = text;
         while (text.size() < target)
             text += unit;
     }
-    zintsym::Options options;
-    const QStringList levels = zintsym::eccLevels(kind);
+    zint::Options options;
+    const QStringList levels = zint::eccLevels(kind);
     if (flags & 8)
         options.ecc = levels.isEmpty() ? QStringLiteral("H") : levels[(flags >> 4) % levels.size()];
     if (flags & 16)
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.addon = (flags & 64) ? QStringLiteral("12") : QStringLiteral("12345");
     options.showText = !(flags & 128);
 
-    const errors::Result<zintsym::Encoding> encoded = zintsym::encode(kind, text, options);
+    const errors::Result<zint::Encoding> encoded = zint::encode(kind, text, options);
     if (!encoded) {
         const errors::Error& error = encoded.error();
         static const QRegularExpression numbered(QStringLiteral("(Error|Warning) \\d"));
@@ -62,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          error.text.contains(QStringLiteral("at position %1").arg(*error.position + 1)));
         return 0;
     }
-    const zintsym::Encoding& result = *encoded;
+    const zint::Encoding& result = *encoded;
     FUZZ_REQUIRE(result.symbol);
-    FUZZ_REQUIRE(text.size() <= zintsym::kMaxEncodedLength);
-    if (result.layout == zintsym::Layout::Grid)
+    FUZZ_REQUIRE(text.size() <= zint::kMaxEncodedLength);
+    if (result.layout == zint::Layout::Grid)
         FUZZ_REQUIRE(result.symbol->width > 0 && result.rowHeights.size() == size_t(result.symbol->rows) &&
                      std::ranges::all_of(result.rowHeights, [](int h) { return h > 0; }));
-    else if (result.layout == zintsym::Layout::Bitmap)
+    else if (result.layout == zint::Layout::Bitmap)
         FUZZ_REQUIRE(result.symbol->bitmap && result.symbol->bitmap_width > 0 &&
                      result.symbol->bitmap_height > 0);
     else

@@ -59,9 +59,9 @@ void FakePlatform::previewPrint(QPrinter& printer, QWidget*, const std::function
 
 const draw::Surface& drawnOn(const BarcodeGenerator* w, const QString& symbology)
 {
-    const zintsym::Kind* s = output::symbologyNamed(symbology);
+    const zint::Kind* s = jobs::symbologyNamed(symbology);
     Q_ASSERT(s);
-    return w->surface(output::surfaceFor(*s));
+    return w->surface(jobs::surfaceFor(*s));
 }
 
 void select(BarcodeGenerator* w, const QString& name)
