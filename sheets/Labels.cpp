@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
@@ -16,9 +17,17 @@ namespace {
 // Lines whose bytes are not UTF-8, by number (1-based), with why.
 using BadBytes = QHash<qint64, QString>;
 
+// A caption is printed as one line: a field's line breaks (a quoted CSV
+// field may hold them) become spaces, so its words do not run together.
+QString oneLine(QString text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
+
 QStringList dataCaption(const QString& data, const SourceOptions& options)
 {
-    return options.caption == CaptionSource::Data ? QStringList{data} : QStringList{};
+    return options.caption == CaptionSource::Data ? QStringList{oneLine(data)} : QStringList{};
 }
 
 QString columns(qsizetype count)
@@ -105,9 +114,9 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
         } else if (item.ok()) {
             item.data = record.fields[data.index];
             if (options.caption == CaptionSource::Data)
-                item.caption = QStringList{item.data};
+                item.caption = QStringList{oneLine(item.data)};
             for (const int column : captions)
-                item.caption << (column < record.fields.size() ? record.fields[column] : QString());
+                item.caption << (column < record.fields.size() ? oneLine(record.fields[column]) : QString());
             // A caption is held to the data's limit: a field of megabytes
             // would be measured and elided on every label it is printed on.
             for (qsizetype c = 0; c < item.caption.size() && item.ok(); ++c)

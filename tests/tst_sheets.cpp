@@ -2010,6 +2010,10 @@ void TestSheets::labelSources_data()
         << "sku,name,aisle\n100,\"Bolt, M6\",4\n\n101,Nut,5\n"
         << true << "sku" << QStringList{"name", "3"} << "2:100/Bolt, M6/4;4:101/Nut/5"
         << "";
+    // Printed on one line, a caption's line breaks are spaces, not nothing.
+    QTest::newRow("csv, line breaks in a caption") << "sku,name\n100,\"two\r\nlines\"\n101,\"a\nb\rc\"\n"
+                                                   << true << "sku" << QStringList{"name"}
+                                                   << "2:100/two lines;4:101/a b c" << "";
     QTest::newRow("csv, short and empty records are bad") << "sku,name\n100,a\nx,\n102\n"
                                                           << true << "name" << QStringList() << "2:a"
                                                           << "3,4";
