@@ -363,6 +363,24 @@ std::optional<QImage> columnsInInk(const draw::Surface& surface, QSize size, int
     return indexed;
 }
 
+// The picture a symbol in its own colours is drawn on: its paper in the
+// chosen colour (or none); null when memory is short. Its resolution is set
+// only once it is drawn, so that text is drawn at the same size as ever.
+QImage colouredCanvas(QSize size, const ExportSettings& settings)
+{
+    QImage image(size, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (!image.isNull())
+        image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
+    return image;
+}
+
+Rendered drawnAt(QImage image, int dpi)
+{
+    image.setDotsPerMeterX(dotsPerMeter(dpi));
+    image.setDotsPerMeterY(dotsPerMeter(dpi));
+    return {image, {}};
+}
+
 } // namespace
 
 Rendered render(const draw::Surface& surface, const ExportSettings& settings)
@@ -391,17 +409,14 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         if (hasColours(surface)) {
             // No palette of ink levels holds a symbol's own colours: drawn in
             // them, its ink and paper in the chosen pair, as upright.
-            QImage image(p.sizePixels, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            QImage image = colouredCanvas(p.sizePixels, settings);
             if (image.isNull())
                 return outOfMemory();
-            image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
             {
                 QPainter painter(&image);
                 draw::replayRecording(painter, shaped, QRect(QPoint(0, 0), shaped.size), recolour(settings));
             }
-            image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
-            image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
-            return {image, {}};
+            return drawnAt(image, settings.dpi);
         }
         if (!shaped.backdrop.isNull() || !std::ranges::all_of(shaped.ops.list, isColumn)) {
             QImage image(p.sizePixels, QImage::Format_RGB32);
@@ -428,18 +443,15 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
     // A symbol in colours is drawn in them, the ink and the paper in the
     // chosen pair: no palette of ink levels holds them.
     if (hasColours(surface)) {
-        QImage image(p.sizePixels, settings.transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        QImage image = colouredCanvas(p.sizePixels, settings);
         if (image.isNull())
             return outOfMemory();
-        image.fill(settings.transparent ? QColor(Qt::transparent) : settings.background);
         QPainter painter(&image);
         painter.scale(scale, scale);
         draw::PainterTarget target(painter);
         surface.replay(target, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
         painter.end();
-        image.setDotsPerMeterX(dotsPerMeter(settings.dpi));
-        image.setDotsPerMeterY(dotsPerMeter(settings.dpi));
-        return {image, {}};
+        return drawnAt(image, settings.dpi);
     }
     // Drawn in the recorded shades on white; then every pixel becomes its ink
     // level, an index into the palette of the chosen colours: antialiased label
