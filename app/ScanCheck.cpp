@@ -12,6 +12,23 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+namespace {
+
+// What the window's own linear encoder of the row makes of the input, the
+// label included; none for a row that Picture1 does not draw.
+std::optional<linear::LinearSymbol> linearSymbol(const zint::Kind& kind, const QString& input, bool addCheck)
+{
+    switch (kind.own) {
+    case zint::Own::Code39: return linear::encodeCode39(input, addCheck);
+    case zint::Own::Interleaved2of5: return linear::encodeInterleaved2of5(input, addCheck);
+    case zint::Own::Code128: return linear::encodeCode128(input);
+    case zint::Own::Codabar: return linear::encodeCodabar(input);
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
 std::optional<verify::Request> BarcodeGenerator::scanRequest() const
 {
     std::optional<verify::Request> request = shownSymbol();
@@ -32,41 +49,26 @@ std::optional<verify::Request> BarcodeGenerator::shownSymbol() const
     if (input.isEmpty() || pendingHint())
         return std::nullopt;
     const draw::Surface& surface = selectedSurface();
+    const zint::Kind& selected = selectedSymbology();
     verify::Request request;
     request.context.optimize = Check1[0]->isChecked();
     if (&surface == &picUPC()) {
-        request.kind = &jobs::kindOf(zint::Own::UpcA);
+        request.kind = &selected;
         request.context.expected = withUPCCheckDigit(input);
     } else if (&surface == &picEan()) {
+        // JAN-13 and ISBN are EAN-13 to a scanner; the digits typed decide
+        // whether the picture holds an EAN-8 or an EAN-13.
         const QString code = EanText->text();
         request.kind = &jobs::kindOf(code.size() == 8 ? zint::Own::Ean8 : zint::Own::Ean13);
         request.context.expected = code;
     } else {
-        const bool addCheck = Check1[2]->isChecked();
-        linear::LinearSymbol symbol;
-        switch (LinearSymbology) {
-        case 0:
-            symbol = linear::encodeCode39(input, addCheck);
-            request.kind = &jobs::kindOf(zint::Own::Code39);
-            break;
-        case 1:
-            symbol = linear::encodeInterleaved2of5(input, addCheck);
-            request.kind = &jobs::kindOf(zint::Own::Interleaved2of5);
-            break;
-        case 2:
-            symbol = linear::encodeCode128(input);
-            request.kind = &jobs::kindOf(zint::Own::Code128);
-            break;
-        case 3:
-            symbol = linear::encodeCodabar(input);
-            request.kind = &jobs::kindOf(zint::Own::Codabar);
-            break;
-        default: return std::nullopt;
-        }
+        const std::optional<linear::LinearSymbol> symbol =
+            linearSymbol(selected, input, Check1[2]->isChecked());
         // The picture shows a message, not a symbol.
-        if (!symbol.valid())
+        if (!symbol || !symbol->valid())
             return std::nullopt;
-        request.context.expected = symbol.label();
+        request.kind = &selected;
+        request.context.expected = symbol->label();
     }
     return request;
 }
