@@ -1,5 +1,7 @@
 #include "linear/Interleaved2of5Encoder.h"
 
+#include "ean/EanEncoder.h"
+
 #include <array>
 #include <string_view>
 
@@ -40,7 +42,6 @@ LinearSymbol encodeInterleaved2of5(const QString& input, bool addCheck)
     if (addCheck && data.size() % 2 == 0)
         data.prepend(u'0');
 
-    int sum = 0;
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (!isDigit(data.at(i))) {
             // Counted in the input as typed, before any leading zero.
@@ -49,11 +50,11 @@ LinearSymbol encodeInterleaved2of5(const QString& input, bool addCheck)
                                                typed >= 0 ? std::optional(typed) : std::nullopt);
             return symbol;
         }
-        const int digit = data.at(i).unicode() - u'0';
-        sum += (i % 2 == 0) ? 3 * digit : digit;
     }
+    // The check digit is GS1's, as ITF-14 ends in: with an odd count before
+    // it, the leading zero included, the digit next to it weighs 3.
     if (addCheck)
-        data.append(QChar(u'0' + (10 - sum % 10) % 10));
+        data.append(QChar(u'0' + ean::gs1CheckDigit(data)));
 
     symbol.text = data;
     symbol.elements.reserve(size_t(data.size()) * 5 + kStart.size() + kStop.size());
