@@ -550,19 +550,9 @@ void TestExport::vectorLabelSitsWhereTheWindowShowsIt()
     const QRect want = inkBelow(source.convertToFormat(QImage::Format_ARGB32), source.height() * 3 / 4);
     const QRect got = inkBelow(picture, source.height() * 3 / 4);
     QVERIFY(!want.isEmpty());
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-    QVERIFY2(
-        near(got.left(), want.left()) && near(got.right(), want.right()) && near(got.top(), want.top()) &&
-            near(got.bottom(), want.bottom()),
-        qPrintable(QStringLiteral("label ink at %1,%2 to %3,%4 in the file, %5,%6 to %7,%8 in the window")
-                       .arg(got.left())
-                       .arg(got.top())
-                       .arg(got.right())
-                       .arg(got.bottom())
-                       .arg(want.left())
-                       .arg(want.top())
-                       .arg(want.right())
-                       .arg(want.bottom())));
+    QVERIFY2(testing::edgesWithinAPixel(got, want),
+             qPrintable(QStringLiteral("label ink at %1 in the file, %2 in the window")
+                            .arg(testing::corners(got), testing::corners(want))));
 }
 
 void TestExport::wideSymbolsKeepEveryBar()
@@ -1499,18 +1489,9 @@ void TestExport::pdfPageIsTheSymbol()
     const QRect fromPdf = darkBounds(page);
     const QRect fromSvg = darkBounds(svg);
     QVERIFY(!fromSvg.isEmpty());
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
-    QVERIFY2(near(fromPdf.left(), fromSvg.left()) && near(fromPdf.top(), fromSvg.top()) &&
-                 near(fromPdf.right(), fromSvg.right()) && near(fromPdf.bottom(), fromSvg.bottom()),
-             qPrintable(QStringLiteral("PDF %1,%2 to %3,%4; SVG %5,%6 to %7,%8 on %9 x %10")
-                            .arg(fromPdf.left())
-                            .arg(fromPdf.top())
-                            .arg(fromPdf.right())
-                            .arg(fromPdf.bottom())
-                            .arg(fromSvg.left())
-                            .arg(fromSvg.top())
-                            .arg(fromSvg.right())
-                            .arg(fromSvg.bottom())
+    QVERIFY2(testing::edgesWithinAPixel(fromPdf, fromSvg),
+             qPrintable(QStringLiteral("PDF %1; SVG %2 on %3 x %4")
+                            .arg(testing::corners(fromPdf), testing::corners(fromSvg))
                             .arg(page.width())
                             .arg(page.height())));
 }

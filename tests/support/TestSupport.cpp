@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include <ZXing/ReadBarcode.h>
 
 namespace testing {
@@ -16,6 +18,18 @@ bool samePixels(const QImage& a, const QImage& b)
 bool isDark(QRgb pixel)
 {
     return qGray(pixel) < 128;
+}
+
+bool edgesWithinAPixel(const QRect& got, const QRect& want)
+{
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+    return near(got.left(), want.left()) && near(got.top(), want.top()) && near(got.right(), want.right()) &&
+           near(got.bottom(), want.bottom());
+}
+
+QString corners(const QRect& box)
+{
+    return QStringLiteral("%1,%2 to %3,%4").arg(box.left()).arg(box.top()).arg(box.right()).arg(box.bottom());
 }
 
 ZXing::Result scanFramed(const QImage& image, ZXing::BarcodeFormat format, const ScanSettings& settings)

@@ -42,6 +42,12 @@ std::vector<int> darkColumns(const QImage& image, int row);
 // First and last dark row of a column, or {-1, -1} when it has none.
 std::pair<int, int> darkRows(const QImage& image, int x);
 bool isDark(QRgb pixel);
+// Whether every edge of `got` lies within a pixel of the same edge of `want`,
+// as two renderings of one drawing agree when each rounds its own edges; and
+// the failure message naming both as "left,top to right,bottom".
+bool edgesWithinAPixel(const QRect& got, const QRect& want);
+QString corners(const QRect& box);
+
 // True when any pixel in the rectangle is dark.
 bool anyDark(const QImage& image, const QRect& area);
 
