@@ -7,8 +7,8 @@
 #include "formats/Plan.h"
 #include "formats/SaveFile.h"
 
-#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -132,22 +132,38 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
         engine->type() != QPaintEngine::Pdf)
         return paint(printer);
 
-    // The same pages made in memory, with the printer's page and resolution.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter pdf(&buffer);
-    pdf.setResolution(printer.resolution());
-    pdf.setPdfVersion(printer.pdfVersion());
-    pdf.setTitle(printer.docName());
-    pdf.setCreator(printer.creator());
+    // The same pages made into a hidden file beside the target, with the
+    // printer's page and resolution, each page handed to the file as the next
+    // one starts: a sheet of thousands of labels is not held in memory.
     const QString path = printer.outputFileName();
-    if (!pdf.setPageLayout(printer.pageLayout()))
-        return QStringLiteral("The page of %1 could not be set up.").arg(QDir::toNativeSeparators(path));
-    if (QString error = paint(pdf); !error.isEmpty())
-        return error;
-    if (const formats::SaveResult saved = formats::saveBytes(bytes, path); !saved.saved)
-        return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), saved.error);
+    const QString shown = QDir::toNativeSeparators(path);
+    QString painted;
+    formats::StagedFile staged = formats::stageWritten(path, {}, [&](int fd) -> QString {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            return file.errorString();
+        QPdfWriter pdf(&file);
+        pdf.setResolution(printer.resolution());
+        pdf.setPdfVersion(printer.pdfVersion());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        if (!pdf.setPageLayout(printer.pageLayout()))
+            painted = QStringLiteral("The page of %1 could not be set up.").arg(shown);
+        else
+            painted = paint(pdf);
+        if (!painted.isEmpty())
+            return painted;
+        // Qt's PDF engine does not say when a write fails: the file does.
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            return file.errorString();
+        return {};
+    });
+    if (!painted.isEmpty())
+        return painted;
+    if (!staged.ok())
+        return QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
+    if (const formats::SaveResult saved = staged.commit(); !saved.saved)
+        return QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);
     return {};
 }
 

@@ -36,8 +36,8 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
 PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double moduleMm,
                         const QString& caption = QString(), const formats::Shape& shape = {});
 // Paints a document on a printer; why it failed, or nothing. Printed to a PDF
-// file, the pages are made in memory and the file is put in place whole or
-// not at all, as an export is: a printer writing the file itself ignores
+// file, the pages are made into a hidden file beside it, put in place whole
+// or not at all as an export is: a printer writing the file itself ignores
 // failed writes, leaving an empty or cut file and an older one gone.
 QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDevice&)>& paint);
 

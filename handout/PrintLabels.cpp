@@ -835,10 +835,16 @@ void PrintLabelsDialog::printPreview()
         return;
     const std::unique_ptr<QPrinter> printer = sheetPrinter();
     m_platform.previewPrint(*printer, this, [this](QPrinter& pages) {
-        // Printing from the preview comes here too; a failure is said there.
-        const sheets::PaintResult result = sheets::paintSheet(pages, *m_layout, {});
-        if (!result.ok())
-            m_platform.message(QMessageBox::Warning, tr("Print Labels"), result.error, QMessageBox::Ok);
+        // Printing from the preview comes here too, to a PDF file as well,
+        // which must be whole or absent as one printed from the dialog is; a
+        // failure is said there.
+        sheets::PaintResult result;
+        const QString error = desktop::printPages(pages, [&](QPagedPaintDevice& device) {
+            result = sheets::paintSheet(device, *m_layout, {});
+            return result.error;
+        });
+        if (!error.isEmpty())
+            m_platform.message(QMessageBox::Warning, tr("Print Labels"), error, QMessageBox::Ok);
     });
     remember();
 }

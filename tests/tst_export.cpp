@@ -272,6 +272,8 @@ class TestExport : public QObject {
     void printsAtTrueSize_data();
     void printsAtTrueSize();
     void printFailuresAreReported();
+    void printedPdfIsWholeOrAbsent_data();
+    void printedPdfIsWholeOrAbsent();
     void onePixelIsOneModule_data();
     void onePixelIsOneModule();
     void pngHoldsEveryPixel_data();
@@ -943,6 +945,61 @@ void TestExport::printFailuresAreReported()
     const desktop::PrintResult broken = desktop::printSymbol(*printer, w->Picture1(), 0.2);
     QVERIFY(!broken.ok());
     QVERIFY(!broken.error.isEmpty());
+}
+
+void TestExport::printedPdfIsWholeOrAbsent_data()
+{
+    QTest::addColumn<int>("stopOnPage"); // 0: all three pages are painted
+    QTest::addColumn<QByteArray>("old"); // what the PDF's path held before; empty for nothing
+    QTest::newRow("three pages") << 0 << QByteArray();
+    QTest::newRow("three pages over an older file") << 0 << QByteArray("old");
+    QTest::newRow("stopped on the third page") << 3 << QByteArray();
+    QTest::newRow("stopped on the second page, an older file there") << 2 << QByteArray("old");
+}
+
+// A printer set to write a PDF file gets its pages in a file of its own
+// beside the target, and the target only when every page is made: one that
+// stops half-way (a cancel, a label that fails) leaves what was there before.
+void TestExport::printedPdfIsWholeOrAbsent()
+{
+    QFETCH(int, stopOnPage);
+    QFETCH(QByteArray, old);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    if (!old.isEmpty())
+        QVERIFY(testing::writeFile(pdf, old));
+    const auto files = [&folder] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); };
+    const qsizetype before = files().size();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    QStringList painting; // what was wrong in the folder while a page was painted
+    const QString error = desktop::printPages(printer, [&](QPagedPaintDevice& device) -> QString {
+        QPainter painter(&device);
+        for (int page = 1; page <= 3; ++page) {
+            if (page > 1 && !device.newPage())
+                return QStringLiteral("page %1 not started").arg(page);
+            if (page == stopOnPage)
+                return QStringLiteral("Cancelled on page %1").arg(page);
+            painter.fillRect(QRect(0, 0, 100 * page, 100), Qt::black);
+            if (testing::readAll(pdf) != old)
+                painting << QStringLiteral("page %1: the target changed").arg(page);
+            if (files().size() != before + 1)
+                painting << QStringLiteral("page %1: %2").arg(page).arg(files().join(u','));
+        }
+        return QString();
+    });
+    QVERIFY2(painting.isEmpty(), qPrintable(painting.join(u'\n')));
+    if (stopOnPage > 0) {
+        QCOMPARE(error, QStringLiteral("Cancelled on page %1").arg(stopOnPage));
+        QCOMPARE(files(), old.isEmpty() ? QStringList() : QStringList{QStringLiteral("printed.pdf")});
+        QCOMPARE(testing::readAll(pdf), old);
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(files(), QStringList{QStringLiteral("printed.pdf")});
+    const QString info = QString::fromLatin1(run(QStringLiteral("pdfinfo"), {pdf}).output);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
 }
 
 void TestExport::onePixelIsOneModule_data()

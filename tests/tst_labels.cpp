@@ -159,6 +159,8 @@ class TestLabels : public QObject {
     void aFailedSaveIsSaidAndWritesNothing();
     void choicesPersist();
     void printGoesThroughThePrinter();
+    void printToAFullDiskLeavesWhatWasThere_data();
+    void printToAFullDiskLeavesWhatWasThere();
     void showsTheSymbologyItDraws();
     void aFileThatIsNoFileIsNotRead_data();
     void aFileThatIsNoFileIsNotRead();
@@ -663,6 +665,53 @@ void TestLabels::printGoesThroughThePrinter()
     dialog->printPreview();
     QCOMPARE(w.platform->previews, 1);
     QVERIFY(w.platform->messages.empty());
+}
+
+void TestLabels::printToAFullDiskLeavesWhatWasThere_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QByteArray>("old"); // what the PDF's path held before; empty for nothing
+    QTest::newRow("print") << false << QByteArray();
+    QTest::newRow("print over an older file") << false << QByteArray("old");
+    QTest::newRow("preview's print") << true << QByteArray();
+    QTest::newRow("preview's print over an older file") << true << QByteArray("old");
+}
+
+// Printing the sheet to a PDF file on a disk that takes only the file's first
+// bytes, from the dialog or from its preview: the user is told, and the path
+// holds what it held before or nothing, never a cut file.
+void TestLabels::printToAFullDiskLeavesWhatWasThere()
+{
+    QFETCH(bool, preview);
+    QFETCH(QByteArray, old);
+    Window w(m_folder.path());
+    PrintLabelsDialog* dialog = openOnShown(w, QStringLiteral("FULL1"));
+    QVERIFY(dialog);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("labels.pdf"));
+    if (!old.isEmpty())
+        QVERIFY(testing::writeFile(pdf, old));
+    w.platform->pdfPath = pdf;
+    {
+        const testing::TinyFileLimit full;
+        preview ? dialog->printPreview() : dialog->print();
+    }
+    QCOMPARE(int(w.platform->messages.size()), 1);
+    QCOMPARE(w.platform->messages[0].icon, QMessageBox::Warning);
+    QVERIFY2(w.platform->messages[0].text.contains(QDir::toNativeSeparators(pdf)),
+             qPrintable(w.platform->messages[0].text));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             old.isEmpty() ? QStringList() : QStringList{QStringLiteral("labels.pdf")});
+    if (!old.isEmpty())
+        QCOMPARE(testing::readAll(pdf), old);
+
+    // With room on the disk the same printer writes the whole sheet.
+    w.platform->messages.clear();
+    preview ? dialog->printPreview() : dialog->print();
+    QVERIFY(w.platform->messages.empty());
+    QCOMPARE(int(pages(pdf, 30).size()), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("labels.pdf")});
 }
 
 void TestLabels::showsTheSymbologyItDraws()
