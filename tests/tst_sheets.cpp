@@ -260,6 +260,8 @@ class TestSheets : public QObject {
     void humanReadableLineIsCentredUnderTheBars();
     void humanReadableLineTakesTheCaptionsSize_data();
     void humanReadableLineTakesTheCaptionsSize();
+    void barsAreAlikeWhateverTheLetters_data();
+    void barsAreAlikeWhateverTheLetters();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel_data();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel();
     void pdfIsWholeOrAbsent();
@@ -1602,6 +1604,89 @@ void TestSheets::humanReadableLineTakesTheCaptionsSize()
                                 .arg(textHeight)
                                 .arg(barHeight)
                                 .arg(fontPx)));
+    }
+}
+
+void TestSheets::barsAreAlikeWhateverTheLetters_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QStringList>("data");
+    QTest::addColumn<bool>("captions"); // each label's data printed under it again
+    QTest::addColumn<int>("format");
+    // Text measured by its ink: round letters reach a row further than flat
+    // ones, descenders further still, and each row was a module of bar
+    // height: 9.48 mm of bars under A1001, 8.89 mm under C3003.
+    const QStringList letters{QStringLiteral("A1001"), QStringLiteral("C3003"), QStringLiteral("gjpqy")};
+    QTest::newRow("Code 128, captions")
+        << int(zint::Own::Code128) << letters << true << int(ZXing::BarcodeFormat::Code128);
+    QTest::newRow("Code 128") << int(zint::Own::Code128) << letters << false
+                              << int(ZXing::BarcodeFormat::Code128);
+    QTest::newRow("Code 39") << int(zint::Own::Code39) << QStringList{"A1001", "C3003", "Q-JPG"} << false
+                             << int(ZXing::BarcodeFormat::Code39);
+}
+
+void TestSheets::barsAreAlikeWhateverTheLetters()
+{
+    QFETCH(int, symbology);
+    QFETCH(QStringList, data);
+    QFETCH(bool, captions);
+    QFETCH(int, format);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const auto kind = zint::Own(symbology);
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return jobs::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+    };
+    std::vector<LabelItem> items;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        items.push_back({data[i], captions ? QStringList{data[i]} : QStringList{}, i + 1});
+    LayoutOptions options;
+    options.captionFont = captionFont(QString());
+    const SheetLayout layout(sheet, std::move(items), {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    PaintOptions paint;
+    paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
+    const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY(pdf.result.unread.empty());
+    constexpr int dpi = 600;
+    constexpr double pxPerMm = dpi / 25.4;
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QImageReader::setAllocationLimit(limit);
+    QCOMPARE(int(pages.size()), 1);
+    int firstHeight = -1;
+    for (qsizetype spot = 0; spot < data.size(); ++spot) {
+        const QImage label = pages[0]
+                                 .copy(toPixels(sheet.labelRect(int(spot)), pxPerMm))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1 (%2)").arg(spot + 1).arg(data[spot]);
+        QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat(format), 1)) + u' ' +
+                     where,
+                 draw(data[spot]).reading + u' ' + where);
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 1);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        // Down the middle of the first bar, from its top: the caption may lie
+        // under it, and its edges fall between the page's pixels.
+        size_t run = 1;
+        while (run < bars.size() && bars[run] == bars[run - 1] + 1)
+            ++run;
+        const int x = bars.front() + int(run) / 2;
+        const int barTop = testing::darkRows(label, x).first;
+        int height = 0;
+        while (barTop + height < label.height() && qGray(label.pixel(x, barTop + height)) < 128)
+            ++height;
+        if (firstHeight < 0)
+            firstHeight = height;
+        QVERIFY2(height == firstHeight,
+                 qPrintable(QStringLiteral("%1: bars %2 dots high, the first label's %3")
+                                .arg(where)
+                                .arg(height)
+                                .arg(firstHeight)));
     }
 }
 
