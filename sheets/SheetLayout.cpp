@@ -227,6 +227,73 @@ QString SheetLayout::error() const
 
 namespace {
 
+// Whether a caption's rectangle keeps the margin inside a round, CD or oval
+// label, and on a CD clear of the hole.
+bool insideOutline(const Sheet& sheet, int spot, const QRectF& r, double holeSlack)
+{
+    const QRectF label = sheet.labelRect(spot);
+    const double m = sheet.label.marginMm;
+    const QPointF c = label.center();
+    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+    const auto all = [&](auto inside) { return std::all_of(std::begin(corners), std::end(corners), inside); };
+    constexpr double slack = 1e-9;
+    switch (sheet.label.shape) {
+    case Shape::Round: {
+        const QRectF content = sheet.contentRect(spot);
+        const double radius = std::min(content.width(), content.height()) / 2;
+        return all([&](QPointF p) { return std::hypot(p.x() - c.x(), p.y() - c.y()) <= radius + slack; });
+    }
+    case Shape::Ellipse: {
+        const double a = label.width() / 2 - m;
+        const double b = label.height() / 2 - m;
+        return a > 0 && b > 0 && all([&](QPointF p) {
+                   const double x = (p.x() - c.x()) / a, y = (p.y() - c.y()) / b;
+                   return x * x + y * y <= 1 + slack;
+               });
+    }
+    case Shape::Cd: {
+        if (!label.adjusted(m - slack, m - slack, slack - m, slack - m).contains(r))
+            return false;
+        const double radius = sheet.label.radiusMm - m;
+        if (!all([&](QPointF p) { return std::hypot(p.x() - c.x(), p.y() - c.y()) <= radius + slack; }))
+            return false;
+        const double dx = std::max({0.0, r.left() - c.x(), c.x() - r.right()});
+        const double dy = std::max({0.0, r.top() - c.y(), c.y() - r.bottom()});
+        return std::hypot(dx, dy) >= sheet.label.holeMm + m - holeSlack - slack;
+    }
+    default: return true;
+    }
+}
+
+// A caption under a symbol on a label of a curved outline takes the width
+// the outline leaves at its rows, not the symbol's: a QR Code on a CD is a
+// fraction of the band above the hole. Beside the hole it may reach further
+// out than in; each line stays centred under the symbol as far as it can.
+QRectF widestCaption(const Sheet& sheet, int spot, const QRectF& caption)
+{
+    // The block was placed on whole dots: its foot may lie a fraction of a
+    // dot into the hole's margin, where a line's descent is blank anyway.
+    const QRectF& rows = caption;
+    const auto inside = [&](const QRectF& r) { return insideOutline(sheet, spot, r, 0.1); };
+    if (caption.isEmpty() || !inside(rows))
+        return caption;
+    const QRectF label = sheet.labelRect(spot);
+    const auto widest = [&](double from, double to, auto rect) {
+        for (int i = 0; i < 40 && std::abs(to - from) > 1e-6; ++i) {
+            const double mid = (from + to) / 2;
+            (inside(rect(mid)) ? from : to) = mid;
+        }
+        return from;
+    };
+    const double left = widest(rows.left(), label.left(), [&](double x) {
+        return QRectF(QPointF(x, rows.top()), QPointF(rows.right(), rows.bottom()));
+    });
+    const double right = widest(rows.right(), label.right(), [&](double x) {
+        return QRectF(QPointF(left, rows.top()), QPointF(x, rows.bottom()));
+    });
+    return QRectF(QPointF(left, caption.top()), QPointF(right, caption.bottom()));
+}
+
 // A CD or an oval has no one rectangle for its symbol: the area depends on
 // the symbol's shape. For a few heights of its bars, from the least they
 // keep to their own, the largest block of that shape (quiet zones and
@@ -287,6 +354,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
         return none;
     }
     best->largestMm = largest;
+    best->captionMm = widestCaption(sheet, spot, best->captionMm);
     return *best;
 }
 
@@ -387,6 +455,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         const double width = sheet.label.shape == Shape::Round ? w * fit.moduleMm : content.width();
         fit.captionMm = QRectF(centre.x() - width / 2, fit.symbolMm.bottom() + lineMm / 4, width,
                                lineMm * captionLines.size());
+        if (sheet.label.shape == Shape::Round)
+            fit.captionMm = widestCaption(sheet, spot, fit.captionMm);
     }
     return fit;
 }

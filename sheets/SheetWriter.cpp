@@ -317,10 +317,15 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             const QRectF area = toDevice(fit.captionMm);
             const QFontMetricsF metrics(deviceFont, painter.device());
             double y = area.top() + metrics.ascent();
+            // Under the symbol's middle, moved no further than its room asks
+            // where that reaches further one way (beside a CD's hole).
+            const double middle = target.center().x();
             for (const QString& line : shaped.captionLines) {
                 const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
                 const double width = metrics.horizontalAdvance(shown);
-                painter.drawText(QPointF(area.center().x() - width / 2, y), shown);
+                const double x =
+                    std::clamp(middle - width / 2, area.left(), std::max(area.left(), area.right() - width));
+                painter.drawText(QPointF(x, y), shown);
                 y += metrics.lineSpacing();
             }
             painter.restore();

@@ -262,6 +262,8 @@ class TestSheets : public QObject {
     void humanReadableLineTakesTheCaptionsSize();
     void barsAreAlikeWhateverTheLetters_data();
     void barsAreAlikeWhateverTheLetters();
+    void captionsTakeTheWidthACurvedLabelAllows_data();
+    void captionsTakeTheWidthACurvedLabelAllows();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel_data();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel();
     void pdfIsWholeOrAbsent();
@@ -902,12 +904,16 @@ void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
         QCOMPARE(shaped.quarterTurns, 0);
         QVERIFY2(shaped.fit.moduleMm >= leastModuleMm,
                  qPrintable(QStringLiteral("%1: a module of %2 mm").arg(where).arg(shaped.fit.moduleMm)));
-        // The symbol, its quiet zones and caption, each corner kept the margin from the edge.
+        // The symbol, its quiet zones and caption, each corner kept the margin
+        // from the edge; the caption as wide as its rows allow.
         const QRectF block = shaped.fit.symbolMm.united(shaped.fit.captionMm);
+        const QRectF& symbolMm = shaped.fit.symbolMm;
+        const QRectF& captionMm = shaped.fit.captionMm;
         const QPointF centre = sheet.labelRect(spot).center();
         QVERIFY2(std::abs(block.center().x() - centre.x()) <= dot, qPrintable(where));
-        for (const QPointF corner :
-             {block.topLeft(), block.topRight(), block.bottomLeft(), block.bottomRight()}) {
+        for (const QPointF corner : {symbolMm.topLeft(), symbolMm.topRight(), symbolMm.bottomLeft(),
+                                     symbolMm.bottomRight(), captionMm.topLeft(), captionMm.topRight(),
+                                     captionMm.bottomLeft(), captionMm.bottomRight()}) {
             const QPointF d = corner - centre;
             const QString at =
                 QStringLiteral("%1: a corner at %2, %3 mm from the centre").arg(where).arg(d.x()).arg(d.y());
@@ -1688,6 +1694,85 @@ void TestSheets::barsAreAlikeWhateverTheLetters()
                                 .arg(height)
                                 .arg(firstHeight)));
     }
+}
+
+void TestSheets::captionsTakeTheWidthACurvedLabelAllows_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("caption");
+    // The caption was cut to the QR Code's width and lost its end.
+    QTest::newRow("CD") << "Avery 5931-Disc"
+                        << "Office accounts, spring 2024";
+    QTest::newRow("oval") << "Online Labels OL2684"
+                          << "Shelf 3, aisle 12, bay 4";
+}
+
+void TestSheets::captionsTakeTheWidthACurvedLabelAllows()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, caption);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    const zint::Kind* library = zint::kindNamed(QStringLiteral("qr"));
+    QVERIFY(library);
+    Drawer drawer;
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return jobs::drawSymbol(drawer.surfaces, *library, datum, zint::Options{});
+    };
+    const QString data = QStringLiteral("DISC-0001");
+    constexpr int dpi = 300;
+    LayoutOptions options;
+    options.copies = sheet.labelsPerPage();
+    options.dpi = dpi;
+    options.captionFont = captionFont(QString());
+    const SheetLayout layout(sheet, {{data, {caption}, 1}}, {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    const Fit fit = shapeSymbol(sheet, 0, draw(data), {caption}, options, dpi, layout.sheetModuleMm()).fit;
+    const QFontMetricsF metrics(options.captionFont);
+    const double captionMm = metrics.horizontalAdvance(caption) / metrics.fontDpi() * 25.4;
+    // The case this is about: the caption is wider than the symbol.
+    QVERIFY2(
+        captionMm > fit.symbolMm.width(),
+        qPrintable(
+            QStringLiteral("%1 mm of caption, %2 mm of symbol").arg(captionMm).arg(fit.symbolMm.width())));
+    QVERIFY2(fit.captionMm.width() >= captionMm, qPrintable(QString::number(fit.captionMm.width())));
+
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(*library);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY(pdf.result.unread.empty());
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    const QString reading = draw(data).reading;
+    for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+        const QRect rect = toPixels(sheet.labelRect(spot), pxPerMm);
+        const QImage label = pages[0].copy(rect).convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::QRCode, 1)) + u' ' +
+                     where,
+                 reading + u' ' + where);
+        // The caption's rows, under the symbol's: printed whole, not elided to the symbol's width.
+        const QRectF captionRows =
+            fit.captionMm.translated(sheet.labelRect(spot).topLeft() - sheet.labelRect(0).topLeft());
+        int left = label.width(), right = -1;
+        for (int y = int(captionRows.top() * pxPerMm) - rect.top();
+             y < int(captionRows.bottom() * pxPerMm) - rect.top(); ++y)
+            if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty()) {
+                left = std::min(left, dark.front());
+                right = std::max(right, dark.back());
+            }
+        QVERIFY2((right - left + 1) / pxPerMm >= 0.9 * captionMm,
+                 qPrintable(QStringLiteral("%1: %2 mm of caption printed of %3")
+                                .arg(where)
+                                .arg((right - left + 1) / pxPerMm)
+                                .arg(captionMm)));
+    }
+    const auto stray = strayInk(pages[0], sheet, pxPerMm, 0.1);
+    QVERIFY2(!stray,
+             qPrintable(stray ? QStringLiteral("%1, %2 mm").arg(stray->x()).arg(stray->y()) : QString()));
 }
 
 void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel_data()
