@@ -227,6 +227,73 @@ QString SheetLayout::error() const
 
 namespace {
 
+// Whether a caption's rectangle keeps the margin inside a round, CD or oval
+// label, and on a CD clear of the hole.
+bool insideOutline(const Sheet& sheet, int spot, const QRectF& r, double holeSlack)
+{
+    const QRectF label = sheet.labelRect(spot);
+    const double m = sheet.label.marginMm;
+    const QPointF c = label.center();
+    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+    const auto all = [&](auto inside) { return std::all_of(std::begin(corners), std::end(corners), inside); };
+    constexpr double slack = 1e-9;
+    switch (sheet.label.shape) {
+    case Shape::Round: {
+        const QRectF content = sheet.contentRect(spot);
+        const double radius = std::min(content.width(), content.height()) / 2;
+        return all([&](QPointF p) { return std::hypot(p.x() - c.x(), p.y() - c.y()) <= radius + slack; });
+    }
+    case Shape::Ellipse: {
+        const double a = label.width() / 2 - m;
+        const double b = label.height() / 2 - m;
+        return a > 0 && b > 0 && all([&](QPointF p) {
+                   const double x = (p.x() - c.x()) / a, y = (p.y() - c.y()) / b;
+                   return x * x + y * y <= 1 + slack;
+               });
+    }
+    case Shape::Cd: {
+        if (!label.adjusted(m - slack, m - slack, slack - m, slack - m).contains(r))
+            return false;
+        const double radius = sheet.label.radiusMm - m;
+        if (!all([&](QPointF p) { return std::hypot(p.x() - c.x(), p.y() - c.y()) <= radius + slack; }))
+            return false;
+        const double dx = std::max({0.0, r.left() - c.x(), c.x() - r.right()});
+        const double dy = std::max({0.0, r.top() - c.y(), c.y() - r.bottom()});
+        return std::hypot(dx, dy) >= sheet.label.holeMm + m - holeSlack - slack;
+    }
+    default: return true;
+    }
+}
+
+// A caption under a symbol on a label of a curved outline takes the width
+// the outline leaves at its rows, not the symbol's: a QR Code on a CD is a
+// fraction of the band above the hole. Beside the hole it may reach further
+// out than in; each line stays centred under the symbol as far as it can.
+QRectF widestCaption(const Sheet& sheet, int spot, const QRectF& caption)
+{
+    // The block was placed on whole dots: its foot may lie a fraction of a
+    // dot into the hole's margin, where a line's descent is blank anyway.
+    const QRectF& rows = caption;
+    const auto inside = [&](const QRectF& r) { return insideOutline(sheet, spot, r, 0.1); };
+    if (caption.isEmpty() || !inside(rows))
+        return caption;
+    const QRectF label = sheet.labelRect(spot);
+    const auto widest = [&](double from, double to, auto rect) {
+        for (int i = 0; i < 40 && std::abs(to - from) > 1e-6; ++i) {
+            const double mid = (from + to) / 2;
+            (inside(rect(mid)) ? from : to) = mid;
+        }
+        return from;
+    };
+    const double left = widest(rows.left(), label.left(), [&](double x) {
+        return QRectF(QPointF(x, rows.top()), QPointF(rows.right(), rows.bottom()));
+    });
+    const double right = widest(rows.right(), label.right(), [&](double x) {
+        return QRectF(QPointF(left, rows.top()), QPointF(x, rows.bottom()));
+    });
+    return QRectF(QPointF(left, caption.top()), QPointF(right, caption.bottom()));
+}
+
 // A CD or an oval has no one rectangle for its symbol: the area depends on
 // the symbol's shape. For a few heights of its bars, from the least they
 // keep to their own, the largest block of that shape (quiet zones and
@@ -287,6 +354,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
         return none;
     }
     best->largestMm = largest;
+    best->captionMm = widestCaption(sheet, spot, best->captionMm);
     return *best;
 }
 
@@ -387,6 +455,8 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         const double width = sheet.label.shape == Shape::Round ? w * fit.moduleMm : content.width();
         fit.captionMm = QRectF(centre.x() - width / 2, fit.symbolMm.bottom() + lineMm / 4, width,
                                lineMm * captionLines.size());
+        if (sheet.label.shape == Shape::Round)
+            fit.captionMm = widestCaption(sheet, spot, fit.captionMm);
     }
     return fit;
 }
@@ -432,19 +502,21 @@ QRect inkRows(const draw::Recording& recording, const QRect& columns)
 namespace {
 
 // The window draws the human-readable line of its Code 128, Code 39, ...
-// from a point right of the bars' middle, its top on their last row: on
-// the screen as it always has, but on a printed label it looks misplaced.
-// There it is centred under the bars, a quarter of its height below them.
-// The recording with its one text moved, or nothing when it has no such
-// line (EAN's digits sit between its guard bars).
-struct CentredLine {
+// in the picture's own units, from a point right of the bars' middle: on
+// the screen as it always has, but on a label, where a module is a fraction
+// of a millimetre or several, the line would shrink and grow with it, and
+// on a narrow strip crowd the bars out. There it is set as the first line
+// of the caption instead, in the caption's font, centred under the bars.
+// The recording without its one text, and the text; nothing when it has no
+// such line (EAN's digits sit between its guard bars).
+struct LiftedLine {
     std::shared_ptr<const draw::Recording> recording;
-    QImage pixels;   // the picture as moved, as the surface would hold it
-    int lowered = 0; // rows the line moved down
+    QImage pixels; // the picture without the line, as the surface would hold it
+    QString text;
 };
 // `pixels` are the surface's, grey: what lies under the bars is the line
-// alone, measured there rather than drawn again for every label.
-CentredLine centredLine(const draw::Recording& recording, const QImage& pixels, const draw::BarRows& bars)
+// alone, so the picture without it is the bars' rows kept.
+LiftedLine liftedLine(const draw::Recording& recording, const QImage& pixels, const draw::BarRows& bars)
 {
     if (bars.empty())
         return {};
@@ -453,82 +525,53 @@ CentredLine centredLine(const draw::Recording& recording, const QImage& pixels, 
     const auto text = std::find_if(list.begin(), list.end(), isText);
     if (text == list.end() || std::count_if(list.begin(), list.end(), isText) != 1)
         return {};
-    const int width = std::min(pixels.width(), recording.size.width());
-    const int height = std::min(pixels.height(), recording.size.height());
-    // Its extent, smoothing and all; its rows as a printer shows them.
-    int left = width, right = -1, top = -1, bottom = -1, darkTop = -1, darkBottom = -1;
-    for (int y = bars.bottom + 1; y < height; ++y) {
-        const uchar* row = pixels.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            if (row[x] == 255)
-                continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = top < 0 ? y : top;
-            bottom = y;
-            if (row[x] < 128) {
-                darkTop = darkTop < 0 ? y : darkTop;
-                darkBottom = y;
-            }
-        }
-    }
-    if (darkTop < 0)
+    const auto& op = std::get<draw::Ops::Text>(*text);
+    // A line beside the bars or over them is no line under them.
+    if (op.topLeft.y() < bars.bottom)
         return {};
-    // An eighth of the text's height clear of the bars: seen as apart, and
-    // little of a short label's height taken from the bars.
-    const int gap = std::max(1, (darkBottom - darkTop + 1 + 4) / 8);
-    const int dy = std::max(0, bars.bottom + 1 + gap - darkTop);
-    // Centred in whole pixels, and kept on the picture where it is wider than the bars.
-    int dx = int(std::floor((bars.left + bars.right + 1 - left - right - 1) / 2.0 + 0.5));
-    dx = std::clamp(dx, -left, std::max(-left, width - 1 - right));
-    if (dx == 0 && dy == 0)
-        return {};
-    auto moved = std::make_shared<draw::Recording>(recording);
-    auto& op = std::get<draw::Ops::Text>(moved->ops.list[size_t(text - list.begin())]);
-    op.topLeft += QPoint(dx, dy);
-    moved->size.setHeight(std::max(recording.size.height(), bottom + dy + 1));
-    // The bars as they were, the line's rows moved with it.
-    QImage shown(moved->size, QImage::Format_Grayscale8);
-    shown.fill(255);
-    for (int y = 0; y <= std::min(bars.bottom, height - 1); ++y)
-        std::copy_n(pixels.constScanLine(y), width, shown.scanLine(y));
-    for (int y = top; y <= bottom; ++y)
-        std::copy_n(pixels.constScanLine(y) + left, right - left + 1, shown.scanLine(y + dy) + left + dx);
-    return {std::move(moved), std::move(shown), dy};
+    auto without = std::make_shared<draw::Recording>(recording);
+    without->ops.list.erase(without->ops.list.begin() + (text - list.begin()));
+    QImage shown = pixels.copy();
+    for (int y = bars.bottom + 1; y < shown.height(); ++y)
+        std::fill_n(shown.scanLine(y), shown.width(), uchar(255));
+    return {std::move(without), std::move(shown), recording.ops.texts[size_t(op.index)].text};
 }
 
-// The symbol fitted upright to label `spot` of `frame`.
-ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult& symbol,
-                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
-                          double mostMm)
+// The symbol fitted upright to label `spot` of `frame`; with `lineKept`
+// the window's human-readable line is the caption's first line, else the
+// symbol goes without it.
+ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolResult& symbol,
+                              const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                              double mostMm, bool lineKept, bool* lineLifted)
 {
     const bool linear = symbol.quietLeft >= 0 && symbol.quietRight >= 0;
     std::shared_ptr<const draw::Recording> drawn = symbol.surface->recording();
     QImage pixels = symbol.surface->pixels();
     if (pixels.format() != QImage::Format_Grayscale8)
         pixels = pixels.convertToFormat(QImage::Format_Grayscale8);
-    QSize size = formats::surfaceSize(*symbol.surface);
-    // Where the line moves to, the bars stay.
+    const QSize size = formats::surfaceSize(*symbol.surface);
     const draw::BarRows bars = draw::barRows(*drawn);
-    int lowered = 0;
+    QStringList lines = captionLines;
     if (linear) {
-        if (CentredLine centred = centredLine(*drawn, pixels, bars); centred.recording) {
-            drawn = std::move(centred.recording);
-            pixels = std::move(centred.pixels);
-            size = drawn->size;
-            lowered = centred.lowered;
+        if (LiftedLine lifted = liftedLine(*drawn, pixels, bars); lifted.recording) {
+            drawn = std::move(lifted.recording);
+            pixels = std::move(lifted.pixels);
+            if (lineKept)
+                lines.prepend(lifted.text);
+            if (lineLifted)
+                *lineLifted = true;
         }
     }
     const Band band = bandOf(pixels, size, symbol.quietLeft, symbol.quietRight);
     ShapedSymbol shaped{drawn, band, {}};
+    shaped.captionLines = lines;
     const QRect ink = shaped.band.ink;
     const QFont& font = options.captionFont;
     const double askedMm = options.moduleMm;
     const int quiet = shaped.band.quiet;
     const int quietRows = shaped.band.quietRows;
     const auto fit = [&](QSize modules, double moduleMm, int flexible = 0, double most = 0) {
-        return fitSymbol(frame, spot, modules, captionLines, font, moduleMm, dpi, quiet, flexible, most,
-                         quietRows);
+        return fitSymbol(frame, spot, modules, lines, font, moduleMm, dpi, quiet, flexible, most, quietRows);
     };
     // Only the bar codes the window draws, which say their quiet zones, are
     // known to be bars and text alone: a matrix code's columns are no bars.
@@ -542,9 +585,7 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult
     int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.
-    // The line lowered under them was drawn over their last rows: its gap
-    // comes out of those, and a short label keeps the module it had.
-    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())) - lowered, 3 * bars.rows) : 0;
+    const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
     if (hasBars && options.barHeightMm > 0) {
         // The height asked for is kept in millimetres: the module is the
         // largest at which the symbol with bars that tall fits.
@@ -606,6 +647,28 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult
     shaped.fit.droppedRows = bars.height() - barUnits;
     shaped.reshape = reshape;
     return shaped;
+}
+
+// A strip label a few millimetres high has no room for a line of caption
+// type beside bars of a readable module: there the bars are what is read,
+// and the line is left off where it would make their module smaller than
+// a scanner reads reliably, or the symbol not fit at all.
+ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult& symbol,
+                          const QStringList& captionLines, const LayoutOptions& options, double dpi,
+                          double mostMm)
+{
+    bool lifted = false;
+    ShapedSymbol withLine =
+        shapeUprightWith(frame, spot, symbol, captionLines, options, dpi, mostMm, true, &lifted);
+    if (!lifted || (withLine.fit.ok() && withLine.fit.moduleMm >= kSmallestReadableModuleMm - 1e-9))
+        return withLine;
+    ShapedSymbol without =
+        shapeUprightWith(frame, spot, symbol, captionLines, options, dpi, mostMm, false, nullptr);
+    // Fitting neither way, the refusal names the larger module it would take.
+    const bool better = without.fit.ok()
+                            ? !withLine.fit.ok() || without.fit.moduleMm > withLine.fit.moduleMm + 1e-9
+                            : !withLine.fit.ok() && without.fit.largestMm > withLine.fit.largestMm;
+    return better ? without : withLine;
 }
 
 } // namespace

@@ -166,18 +166,20 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
               int quietRows = 0);
 
 // A symbol as it goes on a label: its recording with the bars shortened as
-// the fit asks (and the window's human-readable line centred under them),
-// the part of it the label shows, and the fit. The sheet's pages and the
+// the fit asks, the part of it the label shows, the caption's lines and the
+// fit. The window's human-readable line is the caption's first line there,
+// in the caption's font: a label's module would scale it with the symbol. The sheet's pages and the
 // read-back replay this same recording, the read-back turned as printed.
 // A turned symbol is fitted upright to `frameMm`, the label turned back, and
 // painted turned by `quarterTurns` clockwise about the label's centre.
 struct ShapedSymbol {
     std::shared_ptr<const draw::Recording> recording; // upright
     Band band;
-    Fit fit;               // in the frame's millimetres
-    int quarterTurns = 0;  // clockwise
-    QRectF frameMm;        // the label, upright for the symbol
-    draw::Reshape reshape; // the bars' rows as shortened, and the turn
+    Fit fit;                  // in the frame's millimetres
+    int quarterTurns = 0;     // clockwise
+    QRectF frameMm;           // the label, upright for the symbol
+    draw::Reshape reshape;    // the bars' rows as shortened, and the turn
+    QStringList captionLines; // as painted under the symbol
 };
 ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,

@@ -310,17 +310,22 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         draw::replayRecording(painter, *shaped.recording, band, {});
         painter.restore();
 
-        if (!item.caption.isEmpty()) {
+        if (!shaped.captionLines.isEmpty()) {
             painter.save();
             painter.setFont(deviceFont);
             painter.setPen(Qt::black);
             const QRectF area = toDevice(fit.captionMm);
             const QFontMetricsF metrics(deviceFont, painter.device());
             double y = area.top() + metrics.ascent();
-            for (const QString& line : item.caption) {
+            // Under the symbol's middle, moved no further than its room asks
+            // where that reaches further one way (beside a CD's hole).
+            const double middle = target.center().x();
+            for (const QString& line : shaped.captionLines) {
                 const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
                 const double width = metrics.horizontalAdvance(shown);
-                painter.drawText(QPointF(area.center().x() - width / 2, y), shown);
+                const double x =
+                    std::clamp(middle - width / 2, area.left(), std::max(area.left(), area.right() - width));
+                painter.drawText(QPointF(x, y), shown);
                 y += metrics.lineSpacing();
             }
             painter.restore();

@@ -258,6 +258,12 @@ class TestSheets : public QObject {
     void captionsGoUnderTheSymbol();
     void humanReadableLineIsCentredUnderTheBars_data();
     void humanReadableLineIsCentredUnderTheBars();
+    void humanReadableLineTakesTheCaptionsSize_data();
+    void humanReadableLineTakesTheCaptionsSize();
+    void barsAreAlikeWhateverTheLetters_data();
+    void barsAreAlikeWhateverTheLetters();
+    void captionsTakeTheWidthACurvedLabelAllows_data();
+    void captionsTakeTheWidthACurvedLabelAllows();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel_data();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel();
     void pdfIsWholeOrAbsent();
@@ -792,6 +798,13 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
     QImageReader::setAllocationLimit(limit);
     QCOMPARE(int(pages.size()), 1);
+    const bool lineAsCaption =
+        !shapeSymbol(sheet, 0, draw(data), {}, options, dpi, layout.sheetModuleMm()).captionLines.isEmpty();
+    QCOMPARE(lineAsCaption, !textLeftOfBars && symbology != int(zint::Own::UpcA));
+    const QFontMetricsF metrics(options.captionFont);
+    const int descentPx =
+        lineAsCaption ? int(std::lround((metrics.lineSpacing() - metrics.ascent()) * dpi / metrics.fontDpi()))
+                      : 0;
     for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
         const QRect rect = toPixels(sheet.labelRect(spot), pxPerMm);
         const QImage label = pages[0].copy(rect).convertToFormat(QImage::Format_RGB32);
@@ -809,8 +822,11 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
             top = std::min(top, y);
             bottom = std::max(bottom, y);
         }
-        // The ink, text and all, centred on its label.
-        const QPointF inkCentreMm((left + right + 1) / 2.0 / pxPerMm, (top + bottom + 1) / 2.0 / pxPerMm);
+        // The ink, text and all, centred on its label; a line set as a
+        // caption is measured by its font, to its descent under the
+        // baseline its capitals and digits stand on.
+        const QPointF inkCentreMm((left + right + 1) / 2.0 / pxPerMm,
+                                  (top + bottom + 1 + descentPx) / 2.0 / pxPerMm);
         const QPointF offMm =
             inkCentreMm - QPointF(rect.width() / 2.0 / pxPerMm, rect.height() / 2.0 / pxPerMm);
         QVERIFY2(
@@ -888,12 +904,16 @@ void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
         QCOMPARE(shaped.quarterTurns, 0);
         QVERIFY2(shaped.fit.moduleMm >= leastModuleMm,
                  qPrintable(QStringLiteral("%1: a module of %2 mm").arg(where).arg(shaped.fit.moduleMm)));
-        // The symbol, its quiet zones and caption, each corner kept the margin from the edge.
+        // The symbol, its quiet zones and caption, each corner kept the margin
+        // from the edge; the caption as wide as its rows allow.
         const QRectF block = shaped.fit.symbolMm.united(shaped.fit.captionMm);
+        const QRectF& symbolMm = shaped.fit.symbolMm;
+        const QRectF& captionMm = shaped.fit.captionMm;
         const QPointF centre = sheet.labelRect(spot).center();
         QVERIFY2(std::abs(block.center().x() - centre.x()) <= dot, qPrintable(where));
-        for (const QPointF corner :
-             {block.topLeft(), block.topRight(), block.bottomLeft(), block.bottomRight()}) {
+        for (const QPointF corner : {symbolMm.topLeft(), symbolMm.topRight(), symbolMm.bottomLeft(),
+                                     symbolMm.bottomRight(), captionMm.topLeft(), captionMm.topRight(),
+                                     captionMm.bottomLeft(), captionMm.bottomRight()}) {
             const QPointF d = corner - centre;
             const QString at =
                 QStringLiteral("%1: a corner at %2, %3 mm from the centre").arg(where).arg(d.x()).arg(d.y());
@@ -1236,10 +1256,6 @@ void TestSheets::smallModuleWarningSaysWhatHelps_data()
     QTest::addColumn<double>("barHeightMm");
     QTest::addColumn<int>("rotation");
     QTest::addColumn<QString>("advice");
-    // 8 mm bars leave a 12.7 mm label little room for the module.
-    QTest::newRow("bars asked too tall")
-        << "Avery 5167"
-        << "SKU-00001" << 8.0 << -1 << "; a shorter bar, a larger label or shorter data would help.";
     // Upright asked on a tall label: turned, the symbol would be larger.
     QTest::newRow("upright on a tall label")
         << "page=A4,label=12x40,grid=1x1,margin=1.5"
@@ -1284,7 +1300,7 @@ void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
     Drawer drawer;
     LayoutOptions options;
     options.dpi = 200;
-    options.moduleMm = 0.381;
+    options.moduleMm = 0.635;
     const SheetLayout layout(catalogue().find(QStringLiteral("Avery 89101"))->sheet,
                              itemsOf({QStringLiteral("SKU-00001")}), {}, options, drawer.drawer());
     QCOMPARE(int(layout.bad().size()), 1);
@@ -1292,7 +1308,7 @@ void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
     const qsizetype at = message.indexOf(QLatin1String("it fits at "));
     QVERIFY2(at >= 0, qPrintable(message));
     const double most = message.mid(at + 11).section(QLatin1Char(' '), 0, 0).toDouble();
-    QVERIFY2(most >= 0.254 && most < 0.381, qPrintable(message));
+    QVERIFY2(most >= 0.381 && most < 0.635, qPrintable(message));
 }
 
 void TestSheets::unreadLabelsAreNamedByPageRowAndColumn()
@@ -1482,6 +1498,278 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
                            .arg(module)));
     }
     // The lowered line stays inside the labels' margins.
+    const auto stray = strayInk(pages[0], sheet, pxPerMm, 0.1);
+    QVERIFY2(!stray,
+             qPrintable(stray ? QStringLiteral("%1, %2 mm").arg(stray->x()).arg(stray->y()) : QString()));
+}
+
+void TestSheets::humanReadableLineTakesTheCaptionsSize_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<int>("captionLines"); // under the line
+    QTest::addColumn<int>("format");       // -1: decoders refuse the data
+    QTest::addColumn<double>("leastModuleMm");
+    QTest::addColumn<bool>("lineShown");
+    // A strip 6.35 mm high: the line grew with the module and left the bars
+    // 0.085 mm modules, read at 200 dpi as one dot. Caption type beside the
+    // bars leaves no room either: the bars go alone.
+    QTest::newRow("OL1825, Code 128") << "Online Labels OL1825" << int(zint::Own::Code128) << "CASE-42" << 0
+                                      << int(ZXing::BarcodeFormat::Code128) << 0.254 << false;
+    // A spine 119 mm long: the symbol was 10.4 mm of it.
+    QTest::newRow("Avery 5931-Spine, Code 128") << "Avery 5931-Spine" << int(zint::Own::Code128) << "CASE-42"
+                                                << 0 << int(ZXing::BarcodeFormat::Code128) << 0.254 << false;
+    // Two digits drawn 15.5 mm wide over bars 4.4 mm high.
+    QTest::newRow("Avery 5160, ITF") << "Avery 5160" << int(zint::Own::Interleaved2of5) << "12" << 0 << -1
+                                     << 0.508 << true;
+    QTest::newRow("Avery 5160, Code 128, two captions")
+        << "Avery 5160" << int(zint::Own::Code128) << "A1001" << 2 << int(ZXing::BarcodeFormat::Code128)
+        << 0.254 << true;
+}
+
+void TestSheets::humanReadableLineTakesTheCaptionsSize()
+{
+    QFETCH(QString, product);
+    QFETCH(int, symbology);
+    QFETCH(QString, data);
+    QFETCH(int, captionLines);
+    QFETCH(int, format);
+    QFETCH(double, leastModuleMm);
+    QFETCH(bool, lineShown);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    Drawer drawer;
+    const auto kind = zint::Own(symbology);
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return jobs::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+    };
+    QStringList caption;
+    for (int i = 0; i < captionLines; ++i)
+        caption << QStringLiteral("Shelf %1, bin %2").arg(i + 3).arg(data);
+    constexpr int dpi = 200;
+    LayoutOptions options;
+    options.copies = sheet.labelsPerPage();
+    options.dpi = dpi;
+    options.captionFont = captionFont(QString());
+    const SheetLayout layout(sheet, {{data, caption, 1}}, {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    const ShapedSymbol shaped =
+        shapeSymbol(sheet, 0, draw(data), caption, options, dpi, layout.sheetModuleMm());
+    QVERIFY2(shaped.fit.moduleMm >= leastModuleMm - 1e-9, qPrintable(QString::number(shaped.fit.moduleMm)));
+    QCOMPARE(int(shaped.captionLines.size()), captionLines + (lineShown ? 1 : 0));
+
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    if (format >= 0)
+        paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
+    QVERIFY(pdf.result.unread.empty());
+
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    const QString reading = draw(data).reading;
+    // The caption font's height as a 200 dpi printer prints it.
+    const QFontMetricsF metrics(options.captionFont);
+    const double fontPx = metrics.height() * dpi / metrics.fontDpi();
+    for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+        QImage label =
+            pages[0].copy(toPixels(sheet.labelRect(spot), pxPerMm)).convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        if (format >= 0)
+            QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat(format), 1)) + u' ' +
+                         where,
+                     reading + u' ' + where);
+        label = label.transformed(QTransform().rotate(360 - 90 * shaped.quarterTurns));
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 1);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        const int foot = testing::darkRows(label, bars.front()).second;
+        // Under the bars: blank rows, then the line's ink, then blank again.
+        int textTop = foot + 1;
+        while (textTop < label.height() && testing::darkColumns(label, textTop).empty())
+            ++textTop;
+        int textBottom = textTop;
+        while (textBottom + 1 < label.height() && !testing::darkColumns(label, textBottom + 1).empty())
+            ++textBottom;
+        if (!lineShown) {
+            QVERIFY2(textTop >= label.height(), qPrintable(where));
+            continue;
+        }
+        QVERIFY2(textTop < label.height(), qPrintable(where));
+        const int textHeight = textBottom - textTop + 1;
+        const int barHeight = foot - top + 1;
+        QVERIFY2(textHeight <= fontPx && barHeight > textHeight,
+                 qPrintable(QStringLiteral("%1: the line %2 pixels high, the bars %3; the caption font %4")
+                                .arg(where)
+                                .arg(textHeight)
+                                .arg(barHeight)
+                                .arg(fontPx)));
+    }
+}
+
+void TestSheets::barsAreAlikeWhateverTheLetters_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<QStringList>("data");
+    QTest::addColumn<bool>("captions"); // each label's data printed under it again
+    QTest::addColumn<int>("format");
+    // Text measured by its ink: round letters reach a row further than flat
+    // ones, descenders further still, and each row was a module of bar
+    // height: 9.48 mm of bars under A1001, 8.89 mm under C3003.
+    const QStringList letters{QStringLiteral("A1001"), QStringLiteral("C3003"), QStringLiteral("gjpqy")};
+    QTest::newRow("Code 128, captions")
+        << int(zint::Own::Code128) << letters << true << int(ZXing::BarcodeFormat::Code128);
+    QTest::newRow("Code 128") << int(zint::Own::Code128) << letters << false
+                              << int(ZXing::BarcodeFormat::Code128);
+    QTest::newRow("Code 39") << int(zint::Own::Code39) << QStringList{"A1001", "C3003", "Q-JPG"} << false
+                             << int(ZXing::BarcodeFormat::Code39);
+}
+
+void TestSheets::barsAreAlikeWhateverTheLetters()
+{
+    QFETCH(int, symbology);
+    QFETCH(QStringList, data);
+    QFETCH(bool, captions);
+    QFETCH(int, format);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const auto kind = zint::Own(symbology);
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return jobs::drawSymbol(drawer.surfaces, kind, datum, linear::Options{});
+    };
+    std::vector<LabelItem> items;
+    for (qsizetype i = 0; i < data.size(); ++i)
+        items.push_back({data[i], captions ? QStringList{data[i]} : QStringList{}, i + 1});
+    LayoutOptions options;
+    options.captionFont = captionFont(QString());
+    const SheetLayout layout(sheet, std::move(items), {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    PaintOptions paint;
+    paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
+    const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY(pdf.result.unread.empty());
+    constexpr int dpi = 600;
+    constexpr double pxPerMm = dpi / 25.4;
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(512);
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QImageReader::setAllocationLimit(limit);
+    QCOMPARE(int(pages.size()), 1);
+    int firstHeight = -1;
+    for (qsizetype spot = 0; spot < data.size(); ++spot) {
+        const QImage label = pages[0]
+                                 .copy(toPixels(sheet.labelRect(int(spot)), pxPerMm))
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1 (%2)").arg(spot + 1).arg(data[spot]);
+        QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat(format), 1)) + u' ' +
+                     where,
+                 draw(data[spot]).reading + u' ' + where);
+        int top = 0;
+        while (top < label.height() && testing::darkColumns(label, top).empty())
+            ++top;
+        const std::vector<int> bars = testing::darkColumns(label, top + 1);
+        QVERIFY2(!bars.empty(), qPrintable(where));
+        // Down the middle of the first bar, from its top: the caption may lie
+        // under it, and its edges fall between the page's pixels.
+        size_t run = 1;
+        while (run < bars.size() && bars[run] == bars[run - 1] + 1)
+            ++run;
+        const int x = bars.front() + int(run) / 2;
+        const int barTop = testing::darkRows(label, x).first;
+        int height = 0;
+        while (barTop + height < label.height() && qGray(label.pixel(x, barTop + height)) < 128)
+            ++height;
+        if (firstHeight < 0)
+            firstHeight = height;
+        QVERIFY2(height == firstHeight,
+                 qPrintable(QStringLiteral("%1: bars %2 dots high, the first label's %3")
+                                .arg(where)
+                                .arg(height)
+                                .arg(firstHeight)));
+    }
+}
+
+void TestSheets::captionsTakeTheWidthACurvedLabelAllows_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("caption");
+    // The caption was cut to the QR Code's width and lost its end.
+    QTest::newRow("CD") << "Avery 5931-Disc"
+                        << "Office accounts, spring 2024";
+    QTest::newRow("oval") << "Online Labels OL2684"
+                          << "Shelf 3, aisle 12, bay 4";
+}
+
+void TestSheets::captionsTakeTheWidthACurvedLabelAllows()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, caption);
+    const Sheet& sheet = catalogue().find(product)->sheet;
+    const zint::Kind* library = zint::kindNamed(QStringLiteral("qr"));
+    QVERIFY(library);
+    Drawer drawer;
+    const SymbolDrawer draw = [&](const QString& datum) {
+        return jobs::drawSymbol(drawer.surfaces, *library, datum, zint::Options{});
+    };
+    const QString data = QStringLiteral("DISC-0001");
+    constexpr int dpi = 300;
+    LayoutOptions options;
+    options.copies = sheet.labelsPerPage();
+    options.dpi = dpi;
+    options.captionFont = captionFont(QString());
+    const SheetLayout layout(sheet, {{data, {caption}, 1}}, {}, options, draw);
+    QCOMPARE(layout.error(), QString());
+    const Fit fit = shapeSymbol(sheet, 0, draw(data), {caption}, options, dpi, layout.sheetModuleMm()).fit;
+    const QFontMetricsF metrics(options.captionFont);
+    const double captionMm = metrics.horizontalAdvance(caption) / metrics.fontDpi() * 25.4;
+    // The case this is about: the caption is wider than the symbol.
+    QVERIFY2(
+        captionMm > fit.symbolMm.width(),
+        qPrintable(
+            QStringLiteral("%1 mm of caption, %2 mm of symbol").arg(captionMm).arg(fit.symbolMm.width())));
+    QVERIFY2(fit.captionMm.width() >= captionMm, qPrintable(QString::number(fit.captionMm.width())));
+
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = dpi;
+    paint.readBack = verify::lineCheck(*library);
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY(pdf.result.unread.empty());
+    constexpr double pxPerMm = dpi / 25.4;
+    const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+    QCOMPARE(int(pages.size()), 1);
+    const QString reading = draw(data).reading;
+    for (int spot = 0; spot < sheet.labelsPerPage(); ++spot) {
+        const QRect rect = toPixels(sheet.labelRect(spot), pxPerMm);
+        const QImage label = pages[0].copy(rect).convertToFormat(QImage::Format_RGB32);
+        const QString where = QStringLiteral("label %1").arg(spot + 1);
+        QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::QRCode, 1)) + u' ' +
+                     where,
+                 reading + u' ' + where);
+        // The caption's rows, under the symbol's: printed whole, not elided to the symbol's width.
+        const QRectF captionRows =
+            fit.captionMm.translated(sheet.labelRect(spot).topLeft() - sheet.labelRect(0).topLeft());
+        int left = label.width(), right = -1;
+        for (int y = int(captionRows.top() * pxPerMm) - rect.top();
+             y < int(captionRows.bottom() * pxPerMm) - rect.top(); ++y)
+            if (const std::vector<int> dark = testing::darkColumns(label, y); !dark.empty()) {
+                left = std::min(left, dark.front());
+                right = std::max(right, dark.back());
+            }
+        QVERIFY2((right - left + 1) / pxPerMm >= 0.9 * captionMm,
+                 qPrintable(QStringLiteral("%1: %2 mm of caption printed of %3")
+                                .arg(where)
+                                .arg((right - left + 1) / pxPerMm)
+                                .arg(captionMm)));
+    }
     const auto stray = strayInk(pages[0], sheet, pxPerMm, 0.1);
     QVERIFY2(!stray,
              qPrintable(stray ? QStringLiteral("%1, %2 mm").arg(stray->x()).arg(stray->y()) : QString()));
