@@ -534,6 +534,14 @@ LiftedLine liftedLine(const draw::Recording& recording, const QImage& pixels, co
     QImage shown = pixels.copy();
     for (int y = bars.bottom + 1; y < shown.height(); ++y)
         std::fill_n(shown.scanLine(y), shown.width(), uchar(255));
+    // The line's top lies on the bars' last row, where a tall glyph leaves
+    // ink beyond the last bar: left there, it would count as the symbol's
+    // and move the bars off the label's middle.
+    for (int y = std::max(0, op.topLeft.y()); y <= std::min(bars.bottom, shown.height() - 1); ++y) {
+        uchar* row = shown.scanLine(y);
+        std::fill(row, row + std::clamp(bars.left, 0, shown.width()), uchar(255));
+        std::fill(row + std::clamp(bars.right + 1, 0, shown.width()), row + shown.width(), uchar(255));
+    }
     return {std::move(without), std::move(shown), recording.ops.texts[size_t(op.index)].text};
 }
 

@@ -1418,6 +1418,11 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars_data()
                                             << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
     QTest::newRow("Code 39, bars asked, turned over") << "Avery 5160" << int(zint::Own::Code39) << "BIN-42"
                                                       << int(ZXing::BarcodeFormat::Code39) << 7.0 << 180;
+    // The top of its last digit is drawn on the bars' last row, past the
+    // last bar: counted as the symbol's, it pushed the bars 2.4 mm left.
+    QTest::newRow("Code 128, a digit over the bars' foot")
+        << "Avery 5160" << int(zint::Own::Code128) << "LONGSKU-000000016"
+        << int(ZXing::BarcodeFormat::Code128) << 0.0 << -1;
 }
 
 void TestSheets::humanReadableLineIsCentredUnderTheBars()
@@ -1489,6 +1494,13 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
             }
         const int gap = textTop - foot - 1;
         const double off = (textLeft + textRight - bars.front() - bars.back()) / 2.0;
+        // And the bars in the label's middle.
+        const double barsOff = (bars.front() + bars.back() + 1 - label.width()) / 2.0;
+        QVERIFY2(std::abs(barsOff) <= module,
+                 qPrintable(QStringLiteral("%1: the bars %2 pixels off the label's middle; a module is %3")
+                                .arg(where)
+                                .arg(barsOff)
+                                .arg(module)));
         QVERIFY2(
             gap >= module && std::abs(off) <= module,
             qPrintable(QStringLiteral("%1: %2 pixels below the bars, %3 off their middle; a module is %4")
