@@ -193,7 +193,8 @@ constexpr OptionRow kOptions[] = {
      "Bar height in millimetres, 0.5 to 1000, without the human-readable text (a stacked symbol's "
      "rows each); not for matrix symbols such as qr (default: the drawing's)."},
     {Option::Rotate, nullptr, "rotate", "DEG",
-     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a label is "
+     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a "
+     "label is "
      "tall enough to give a larger module)."},
     {Option::Dpi, nullptr, "dpi", "N",
      "Resolution of a PNG, BMP or TIFF file, and of the picture an SVG or PDF "
@@ -285,8 +286,9 @@ Outcome failure(const QString& text)
 }
 
 // A number given to an option, read into `value`; an option not given leaves
-// it as it was. Refused, in the words of what it `takes`, when it is no number
-// or one that does not `fit`.
+// it as it was. Refused, in the words of what it `takes` and as given, when it
+// is no number or one that does not `fit`: one wording for both, as a user who
+// typed either needs the same answer.
 template <typename Number, typename Fits>
 Outcome readNumber(const Reading& r, Option option, Number& value, const QString& takes, Fits fits)
 {
@@ -298,11 +300,10 @@ Outcome readNumber(const Reading& r, Option option, Number& value, const QString
     else
         value = r.value(option).toDouble(&ok);
     if (!ok || !fits(value))
-        return usage(QStringLiteral("--%1 takes %2").arg(Reading::name(option), takes));
+        return usage(
+            QStringLiteral("--%1 takes %2, not '%3'").arg(Reading::name(option), takes, r.value(option)));
     return {};
 }
-
-constexpr auto kAnyNumber = [](auto) { return true; };
 
 // The window's eight by their own names, every other symbology through the library.
 Outcome readType(Reading& r)
@@ -450,8 +451,13 @@ Outcome readModuleWidth(Reading& r)
 {
     if (!r.isSet(Option::ModuleMm))
         return {};
-    if (Outcome bad = readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
-                                 QStringLiteral("a width in millimetres"), kAnyNumber))
+    if (Outcome bad =
+            readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
+                       QStringLiteral("a width in millimetres from %1 to %2")
+                           .arg(formats::kMinModuleMm)
+                           .arg(formats::kMaxModuleMm),
+                       // Written so that NaN fails too.
+                       [](double mm) { return mm >= formats::kMinModuleMm && mm <= formats::kMaxModuleMm; }))
         return bad;
     // Without it a sheet's symbols are as large as their labels take.
     if (r.settings.action == Action::Sheet)
@@ -495,7 +501,8 @@ Outcome readShape(Reading& r)
         bool ok = false;
         shape.rotation = r.value(Option::Rotate).toInt(&ok);
         if (!ok || shape.rotation % 90 != 0 || shape.rotation < 0 || shape.rotation > 270)
-            return usage(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
+            return usage(
+                QStringLiteral("--rotate takes 0, 90, 180 or 270, not '%1'").arg(r.value(Option::Rotate)));
         if (r.settings.action == Action::Sheet)
             r.settings.sheet.rotation = shape.rotation;
     }
@@ -506,8 +513,11 @@ Outcome readShape(Reading& r)
 
 Outcome readResolution(Reading& r)
 {
-    return readNumber(r, Option::Dpi, r.settings.file.dpi, QStringLiteral("a whole number of dots per inch"),
-                      kAnyNumber);
+    return readNumber(r, Option::Dpi, r.settings.file.dpi,
+                      QStringLiteral("a whole number of dots per inch from %1 to %2")
+                          .arg(formats::kMinDpi)
+                          .arg(formats::kMaxDpi),
+                      [](int dpi) { return dpi >= formats::kMinDpi && dpi <= formats::kMaxDpi; });
 }
 
 // A colour the files can take: opaque. A colour with alpha would be drawn as

@@ -717,21 +717,28 @@ void TestCli::refusals_data()
     QTest::newRow("unknown extension")
         << args("-d 1 -o x.gif") << 2 << "extension must be one of png, svg, pdf, bmp, tiff, tif";
     QTest::newRow("bad colour") << args("-d 1 --fg nocolour -o x.png") << 2 << "'nocolour' is not a colour";
+    // A number out of range is refused in the words of one that is no number.
     QTest::newRow("bad module") << args("-d 1 --module-mm 0 -o x.png") << 2
-                                << "module width must be between 0.01 and 25.4 mm";
+                                << "--module-mm takes a width in millimetres from 0.01 to 25.4, not '0'";
     // Sizes no output can show: the Export dialog's range.
     QTest::newRow("module under the floor")
-        << args("-d 1 --module-mm 0.009 -o x.png") << 2 << "module width must be between 0.01 and 25.4 mm";
-    QTest::newRow("tiny module, PDF") << args("-d 1 --module-mm 1e-100 -o x.pdf") << 2 << "0.01 and 25.4";
-    QTest::newRow("tiny module, SVG") << args("-d 1 --module-mm 1e-308 -o x.svg") << 2 << "0.01 and 25.4";
-    QTest::newRow("module over an inch") << args("-d 1 --module-mm 25.5 -o x.svg") << 2 << "0.01 and 25.4";
+        << args("-d 1 --module-mm 0.009 -o x.png") << 2
+        << "--module-mm takes a width in millimetres from 0.01 to 25.4, not '0.009'";
+    QTest::newRow("tiny module, PDF")
+        << args("-d 1 --module-mm 1e-100 -o x.pdf") << 2 << "from 0.01 to 25.4, not";
+    QTest::newRow("tiny module, SVG")
+        << args("-d 1 --module-mm 1e-308 -o x.svg") << 2 << "from 0.01 to 25.4, not";
+    QTest::newRow("module over an inch")
+        << args("-d 1 --module-mm 25.5 -o x.svg") << 2 << "from 0.01 to 25.4, not '25.5'";
     QTest::newRow("module not a number, nan") << args("-d 1 --module-mm nan -o x.png") << 2 << "module";
     QTest::newRow("module infinite") << args("-d 1 --module-mm inf -o x.svg") << 2 << "module";
     QTest::newRow("dpi over the limit")
-        << args("-d 1 --dpi 9601 -o x.png") << 2 << "resolution must be between 1 and 9600";
+        << args("-d 1 --dpi 9601 -o x.png") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '9601'";
     QTest::newRow("dpi beyond a whole number") << args("-d 1 --dpi 99999999999 -o x.png") << 2 << "--dpi";
     QTest::newRow("dpi negative, batch")
-        << args("--batch - --dpi=-300 -o {n}.png") << 2 << "resolution must be between 1 and 9600";
+        << args("--batch - --dpi=-300 -o {n}.png") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '-300'";
     // A colour with alpha was drawn as if opaque: "transparent" as black.
     QTest::newRow("background named transparent")
         << args("-d 1 --bg transparent -o x.png") << 2 << "--bg 'transparent' is not opaque";
@@ -740,13 +747,15 @@ void TestCli::refusals_data()
         << "--fg '#00ff0000' is not opaque: colours are drawn solid (--transparent";
     QTest::newRow("half alpha, batch") << args("--batch - --bg #80ffffff -o {n}.png") << 2 << "not opaque";
     QTest::newRow("module not a number")
-        << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm takes a width in millimetres";
+        << args("-d 1 --module-mm wide -o x.png") << 2
+        << "--module-mm takes a width in millimetres from 0.01 to 25.4, not 'wide'";
     QTest::newRow("transparent BMP in a batch") << args("--batch - -o {n}.bmp --transparent") << 2
                                                 << "BMP files cannot have a transparent background";
     QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2
-                             << "--dpi takes a whole number of dots per inch";
+                             << "--dpi takes a whole number of dots per inch from 1 to 9600, not 'x'";
     QTest::newRow("dpi out of range for a vector file")
-        << args("-d 1 --dpi 0 -o x.svg") << 2 << "resolution must be between 1 and 9600";
+        << args("-d 1 --dpi 0 -o x.svg") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '0'";
     QTest::newRow("transparent BMP") << args("-d 1 --transparent -o x.bmp") << 2 << "BMP";
     QTest::newRow("missing font") << args("-d 1 --font NoSuchFamilyAnywhere -o x.png") << 2
                                   << "NoSuchFamilyAnywhere";
@@ -2174,7 +2183,7 @@ void TestCli::optionsRefusedWhereTheyDoNotApply_data()
     QTest::newRow("width beside a module") << "-t code128 --width 40 --module-mm 0.3"
                                            << "--width and --module-mm exclude each other";
     QTest::newRow("rotation not a quarter turn") << "-t code128 --rotate 45"
-                                                 << "--rotate takes 0, 90, 180 or 270";
+                                                 << "--rotate takes 0, 90, 180 or 270, not '45'";
     // Every length out of its range, a number or not, in one wording that names the range.
     for (const char* height : {"0", "-5", "0.1", "1e9", "1001", "abc", "nan", "inf"})
         QTest::addRow("bar height %s", height)
@@ -2255,9 +2264,9 @@ void TestCli::libraryOptionsFollowTheirTable()
         QVERIFY(parsed.refusal);
         QCOMPARE(parsed.refusal->kind, errors::Error::Kind::Usage);
         const QString title = QString::fromUtf8(parsed.settings.kind->title);
-        QVERIFY2(parsed.refusal->text.startsWith(
-                     QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
-                 qPrintable(parsed.refusal->text));
+        QVERIFY2(
+            parsed.refusal->text.startsWith(QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
+            qPrintable(parsed.refusal->text));
         return;
     }
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
