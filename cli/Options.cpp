@@ -4,6 +4,7 @@
 #include "jobs/Fonts.h"
 #include "sheets/Sheet.h"
 #include "sheets/SheetLayout.h"
+#include "zint/Encode.h"
 #include "zint/OptionTable.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -56,33 +58,50 @@ constexpr WindowType kWindowTypes[] = {
     {zint::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
 };
 
-// One type: its name, then what it is and the data it takes.
-QString typeEntry(const QString& name, const QString& title, const QString& description, const QString& data)
+// One type: its name, then what it is, the data it takes and the levels
+// --ecc takes for it; empty when it does not hold every word searched for.
+QString typeEntry(const QStringList& words, const QString& name, const QString& title,
+                  const QString& description, const QString& data, const QStringList& levels = {})
 {
-    return QStringLiteral("  %1 %2: %3\n  %4 Data: %5\n")
-        .arg(name.leftJustified(22), title, description, QString(22, QChar(u' ')), data);
+    const QString indent(22, QChar(u' '));
+    QString entry = QStringLiteral("  %1 %2: %3\n  %4 Data: %5\n")
+                        .arg(name.leftJustified(22), title, description, indent, data);
+    if (!levels.isEmpty())
+        entry += QStringLiteral("  %1 Error correction (--ecc): %2\n")
+                     .arg(indent, levels.join(QStringLiteral(", ")));
+    const bool all = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+        return entry.contains(word, Qt::CaseInsensitive);
+    });
+    return all ? entry : QString();
 }
 
-// Every symbology -t takes: the window's own first, then the library's by group.
-QString typeList()
+// Every symbology -t takes, or those whose entry holds every word searched
+// for: the window's own first, then the library's by group.
+QString typeList(const QStringList& words)
 {
-    QString text = QStringLiteral("The window's own:\n");
+    QString own;
     for (const WindowType& t : kWindowTypes)
-        text += typeEntry(QString::fromLatin1(jobs::kindOf(t.own).name),
-                          QString::fromUtf8(jobs::kindOf(t.own).title), QString::fromUtf8(t.description),
-                          QString::fromUtf8(t.data));
+        own += typeEntry(words, QString::fromLatin1(jobs::kindOf(t.own).name),
+                         QString::fromUtf8(jobs::kindOf(t.own).title), QString::fromUtf8(t.description),
+                         QString::fromUtf8(t.data));
+    QString text = own.isEmpty() ? QString() : QStringLiteral("The window's own:\n") + own;
     std::optional<zint::Group> group;
     for (const zint::Kind& k : zint::kinds()) {
         // The window's EAN family by the library (--addon, --proportions) keeps
         // its name; a kind without a name of its own cannot be asked for by one.
         if (!k.name || jobs::symbologyFromName(QString::fromUtf8(k.name)))
             continue;
+        const QString entry =
+            typeEntry(words, QString::fromUtf8(k.name), QString::fromUtf8(k.title),
+                      QString::fromUtf8(k.description), QString::fromUtf8(k.data), zint::eccLevels(k));
+        if (entry.isEmpty())
+            continue;
         if (group != k.group) {
             group = k.group;
-            text += QStringLiteral("\n%1:\n").arg(zint::groupTitle(k.group));
+            text += QStringLiteral("%1%2:\n").arg(text.isEmpty() ? QString() : QStringLiteral("\n"),
+                                                  zint::groupTitle(k.group));
         }
-        text += typeEntry(QString::fromUtf8(k.name), QString::fromUtf8(k.title),
-                          QString::fromUtf8(k.description), QString::fromUtf8(k.data));
+        text += entry;
     }
     return text;
 }
@@ -161,7 +180,8 @@ constexpr OptionRow kOptions[] = {
      "A sheet no product describes: page=A4|WxH,label=WxH|DIAMETER,grid=COLSxROWS[,first=LEFTxTOP]"
      "[,pitch=ACROSSxDOWN][,margin=M][,round]; lengths in mm unless they say in, cm or pt."},
     {Option::ListSheets, nullptr, "list-sheets", nullptr,
-     "List the label products whose brand, part or description hold the words given after it, and exit."},
+     "List the label products whose brand, part, description or label shape (oval, round, CD) hold the words "
+     "given after it, and exit."},
     {Option::FirstLabel, nullptr, "first-label", "N", "Start the first sheet at label N (default 1)."},
     {Option::Copies, nullptr, "copies", "N", "Labels each symbol fills (default 1)."},
     {Option::Csv, nullptr, "csv", nullptr, "The --batch file is CSV (RFC 4180)."},
@@ -214,7 +234,8 @@ constexpr OptionRow kOptions[] = {
      "Do not decode the symbols written: a batch runs faster, but a symbol that will not "
      "scan goes unnoticed."},
     {Option::ListTypes, nullptr, "list-types", nullptr,
-     "List every symbology with what it is for and the data it takes, and exit."},
+     "List every symbology with what it is for, the data it takes and its --ecc levels, or those whose "
+     "entry holds the words given after it, and exit."},
     {Option::Help, "h", "help", nullptr, "Show this help and exit."},
     {Option::Version, "v", "version", nullptr, "Show the version and exit."},
 };
@@ -636,6 +657,10 @@ Outcome readBoxes(Reading& r)
                     QStringLiteral("--%1 does not apply to %2: it is for the window's own symbologies")
                         .arg(Reading::name(option), QString::fromUtf8(kind->title)));
         s.library.options.showText = !r.isSet(Option::NoLabel);
+        // Harmless, as a box the window fixes: said, and the symbol drawn.
+        if (r.isSet(Option::NoLabel) && !zint::printsText(*kind))
+            r.warnings << QStringLiteral("%1 has no human-readable line; --no-label ignored")
+                              .arg(QString::fromUtf8(kind->title));
         return {};
     }
     s.asked = {.optimize = r.isSet(Option::NoOptimize) ? 0 : 1,
@@ -801,7 +826,11 @@ ParsedArguments parseArguments(const QStringList& arguments, ClosedStreams close
     }
     if (r.isSet(Option::ListTypes)) {
         s.action = Action::ListTypes;
-        s.shown = typeList();
+        const QStringList words = parser.positionalArguments();
+        s.shown = typeList(words);
+        if (s.shown.isEmpty())
+            parsed.refusal =
+                errors::refusedData(QStringLiteral("no symbology matches '%1'").arg(words.join(u' ')));
         return parsed;
     }
     if (r.isSet(Option::Version)) {

@@ -213,6 +213,8 @@ class TestCli : public QObject {
     void controlsInEchoedTextAreEscaped_data();
     void controlsInEchoedTextAreEscaped();
     void helpAndVersion();
+    void harmlessOptionsAreSaid_data();
+    void harmlessOptionsAreSaid();
     void existingFileNeedsForce();
     void batchWritesTheValidLinesAndReportsTheOthers();
     void batchFromStandardInput();
@@ -265,6 +267,8 @@ class TestCli : public QObject {
     void libraryOptionsFollowTheirTable_data();
     void libraryOptionsFollowTheirTable();
     void listTypesNamesEverySymbologyOnce();
+    void listTypesKeepsTheEntriesAskedFor_data();
+    void listTypesKeepsTheEntriesAskedFor();
     void typeNamesAsPeopleWriteThem_data();
     void typeNamesAsPeopleWriteThem();
     void batchOfALibrarySymbology();
@@ -1052,6 +1056,40 @@ void TestCli::helpAndVersion()
     QVERIFY2(!run.err.contains(QLatin1String("fixed")), qPrintable(run.err));
 }
 
+// An option the symbology has nothing for draws the symbol all the same, and
+// says it was ignored; one that applies says nothing.
+void TestCli::harmlessOptionsAreSaid_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("said"); // empty: nothing on standard error
+    QTest::newRow("no text to leave out of a QR Code")
+        << "-t qr -d 12345 --no-label"
+        << "barcode-generator: QR Code has no human-readable line; --no-label ignored";
+    QTest::newRow("nor of a stacked symbol") << "-t pdf417 -d 12345 --no-label"
+                                             << "PDF417 has no human-readable line; --no-label ignored";
+    QTest::newRow("nor of a postal one") << "-t postnet -d 12345 --no-label"
+                                         << "POSTNET has no human-readable line; --no-label ignored";
+    QTest::newRow("a library bar code's text left out") << "-t upce -d 01234565 --no-label"
+                                                        << "";
+    QTest::newRow("the window's own text left out") << "-t code128 -d 12345 --no-label"
+                                                    << "";
+}
+
+void TestCli::harmlessOptionsAreSaid()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const Run run = runProgram(
+        arguments.split(u' ') + QStringList{QStringLiteral("-o"), QStringLiteral("x.svg")}, dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("x.svg"))).size() > 0);
+    if (said.isEmpty())
+        QVERIFY2(!run.err.contains(QLatin1String("ignored")), qPrintable(run.err));
+    else
+        QCOMPARE(run.err.count(said), 1);
+}
+
 void TestCli::existingFileNeedsForce()
 {
     QTemporaryDir dir;
@@ -1105,14 +1143,14 @@ void TestCli::invalidUtf8IsRefused_data()
     QTest::addColumn<QString>("err");
     QTest::addColumn<QStringList>("files");
     QTest::newRow("-d") << R"sh("$0" -t qr -d "$(printf 'A\377\376B')" -o x.png)sh" << QByteArray() << 1
-                        << "Invalid UTF-8 at byte 2: the data must be UTF-8 text" << QStringList();
+                        << "barcode-generator: Invalid UTF-8 at byte 2: the data must be UTF-8 text"
+                        << QStringList();
     QTest::newRow("--data=, a cut-off sequence last")
         << R"sh("$0" -t qr "--data=$(printf 'AB\303')" -o x.png)sh" << QByteArray() << 1
-        << "Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
-    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh"
-                                     << QByteArray() << 1
-                                     << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
-                                     << QStringList();
+        << "barcode-generator: Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
+    QTest::newRow("-d, a surrogate")
+        << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh" << QByteArray() << 1
+        << "barcode-generator: Invalid UTF-8 at byte 2: the data must be UTF-8 text" << QStringList();
     // The replacement character itself is text like any other.
     QTest::newRow("-d, U+FFFD as UTF-8") << R"sh("$0" -t qr -d "$(printf 'A\357\277\275B')" -o x.png)sh"
                                          << QByteArray() << 0 << QString() << QStringList{"x.png"};
@@ -2132,8 +2170,9 @@ void TestCli::badDataForEachFamily()
         QCOMPARE(filesIn(dir.path()), QStringList());
         const QString said = run.err.trimmed();
         QVERIFY2(!said.isEmpty() && !said.contains(u'\n'), qPrintable(said));
+        // After the program's name, as every other refusal.
         if (!message.isEmpty())
-            QCOMPARE(said, message);
+            QCOMPARE(said, QStringLiteral("barcode-generator: ") + message);
         static const QRegularExpression raw(QStringLiteral("(error|warning) ?[0-9]{3}|zint|ZINT_"),
                                             QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!raw.match(said).hasMatch(), qPrintable(said));
@@ -2379,6 +2418,56 @@ void TestCli::listTypesNamesEverySymbologyOnce()
     }
 }
 
+// Words after --list-types keep the entries that hold them all, as
+// --list-sheets does; each entry names the levels --ecc takes for it, which
+// --ecc's help sends the reader to.
+void TestCli::listTypesKeepsTheEntriesAskedFor_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("listed"); // the names listed, in order
+    QStringList withLevels;
+    for (const zint::Kind& k : zint::kinds())
+        if (k.name && (k.options & zint::Ecc) && !jobs::symbologyFromName(QString::fromUtf8(k.name)))
+            withLevels << QString::fromUtf8(k.name);
+    QTest::newRow("by name") << QStringList{"datamatrix"} << 0
+                             << QStringList{"gs1-datamatrix", "datamatrix", "hibc-datamatrix"};
+    QTest::newRow("every word") << QStringList{"qr", "phones"} << 0 << QStringList{"qr"};
+    QTest::newRow("the window's own among them")
+        << QStringList{"retail"} << 0 << QStringList{"ean13", "jan13", "upca"};
+    QTest::newRow("all that take a level") << QStringList{"ecc"} << 0 << withLevels;
+    QTest::newRow("none") << QStringList{"no-such-symbology"} << 1 << QStringList();
+}
+
+void TestCli::listTypesKeepsTheEntriesAskedFor()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(QStringList, listed);
+    const Run run = runProgram(QStringList{QStringLiteral("--list-types")} + words);
+    QCOMPARE(run.status, status);
+    static const QRegularExpression entry(QStringLiteral("^  ([a-z0-9][a-z0-9-]*) "));
+    QStringList names;
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = entry.match(lines.at(i));
+        if (!m.hasMatch())
+            continue;
+        names << m.captured(1);
+        // The levels --ecc takes, as --ecc takes them.
+        const zint::Kind* kind = zint::kindNamed(m.captured(1));
+        QVERIFY(kind);
+        const QStringList levels = zint::eccLevels(*kind);
+        const QString said = QStringLiteral("Error correction (--ecc): ") + levels.join(QStringLiteral(", "));
+        QCOMPARE(i + 2 < lines.size() && lines.at(i + 2).trimmed() == said, !levels.isEmpty());
+    }
+    QCOMPARE(names, listed);
+    if (status != 0)
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("barcode-generator: no symbology matches '%1'").arg(words.join(u' '))),
+                 qPrintable(run.err));
+}
+
 // A batch of a library symbology: every line drawn by the same path, a line
 // the symbology refuses reported by its number, the others written and read back.
 void TestCli::batchOfALibrarySymbology()
@@ -2612,6 +2701,13 @@ void TestCli::listSheets_data()
         << QStringList{"--list-sheets", "OL2684"} << 0
         << "Online Labels OL2684: Elliptical labels, US Letter, 63.5 x 38.1 mm oval labels "
            "3 x 6 (18 a page)";
+    // The shape the listing prints finds the products described otherwise.
+    QTest::newRow("an oval by its shape")
+        << QStringList{"--list-sheets", "oval"} << 0
+        << "Online Labels OL2684: Elliptical labels, US Letter, 63.5 x 38.1 mm oval labels "
+           "3 x 6 (18 a page)";
+    QTest::newRow("a round label as a circle")
+        << QStringList{"--list-sheets", "avery", "circle"} << 0 << "Avery 3274.3: ";
     QTest::newRow("nothing matches") << QStringList{"--list-sheets", "no-such-label"} << 1
                                      << "no label product matches 'no-such-label'";
 }
