@@ -669,8 +669,12 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult&
         other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
         quarterTurn = larger(choose(other, 0));
     }
+    // What helps a symbol already turned a quarter is to turn it back: "a
+    // quarter turn" would read as one more.
+    const formats::Remedy turn =
+        chosen.quarterTurns % 2 ? formats::Remedy::Upright : formats::Remedy::QuarterTurn;
     chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{formats::Remedy::ShorterBars, shorterBars},
-                                                               {formats::Remedy::QuarterTurn, quarterTurn},
+                                                               {turn, quarterTurn},
                                                                {formats::Remedy::LargerLabel, true},
                                                                {formats::Remedy::ShorterData, true}});
     return chosen;
