@@ -562,8 +562,22 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult
                 break;
             }
         }
-        if (!shaped.fit.ok())
+        if (!shaped.fit.ok()) {
+            // The symbol fits with the shortest bars (bound): the height asked
+            // is what does not, and the refusal says so, with the most that
+            // fits at the module the symbol would have.
+            const double module = askedMm > 0 ? bound.moduleMm : dot;
+            int most = 1; // modules a row
+            for (int step = 1 << 12; step >= 1; step /= 2)
+                if (fit(QSize(ink.width(), rest + heightRows * (most + step)), module).ok())
+                    most += step;
+            shaped.fit.error =
+                QStringLiteral("the label has no room for bars %1 mm tall (%2 mm at most): a lower "
+                               "bar height, or none, would fit")
+                    .arg(QString::number(options.barHeightMm),
+                         QString::number(std::floor(most * module * 10) / 10));
             return shaped;
+        }
     } else {
         int flexible = 0;
         if (hasBars)

@@ -799,6 +799,13 @@ void TestCli::refusals_data()
         << sheet("Avery 5160", "--batch - -o x.pdf --column 2") << 2 << "choose columns of a --csv file";
     QTest::newRow("sheet: colours") << sheet("Avery 5160", "-d 1 -o x.pdf --fg red") << 2
                                     << "--fg: sheets of labels are printed black on white";
+    // Bars too tall for the label are named as the cause, not the module.
+    QTest::newRow("sheet: bars taller than the label")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --height 20 -o x.pdf") << 1
+        << "the label has no room for bars 20 mm tall (";
+    QTest::newRow("sheet: bars taller than the label at the module asked")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --module-mm 0.3 --height 11 -o x.pdf") << 1
+        << "no room for bars 11 mm tall (4 mm at most): a lower bar height, or none, would fit";
     QTest::newRow("sheet: bad-lines value")
         << sheet("Avery 5160", "-d 1 -o x.pdf --bad-lines drop") << 2 << "--bad-lines takes empty or skip";
     QTest::newRow("sheet options without a sheet")
