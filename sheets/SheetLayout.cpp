@@ -554,7 +554,10 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult
         if (!bound.ok())
             return shaped;
         const double dot = formats::kMmPerInch / dpi;
-        for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
+        // A module asked for is kept, as fitSymbol keeps it: only a module
+        // the label chooses may shrink to make room for the bars.
+        const int leastDots = askedMm > 0 ? bound.dotsPerModule : 1;
+        for (int dots = bound.dotsPerModule; dots >= leastDots; --dots) {
             const int units = heightRows * std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
             shaped.fit = fit(QSize(ink.width(), rest + units), dots * dot);
             if (shaped.fit.ok()) {

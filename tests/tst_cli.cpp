@@ -803,6 +803,10 @@ void TestCli::refusals_data()
     QTest::newRow("sheet: bars taller than the label")
         << sheet("Avery 5167", "-t code128 -d SKU-1 --height 20 -o x.pdf") << 1
         << "the label has no room for bars 20 mm tall (";
+    // The module asked is kept: bars that fit only at a smaller one are refused.
+    QTest::newRow("sheet: bars that fit only below the module asked")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --module-mm 0.3 --height 4.4 -o x.pdf") << 1
+        << "no room for bars 4.4 mm tall (4 mm at most)";
     QTest::newRow("sheet: bars taller than the label at the module asked")
         << sheet("Avery 5167", "-t code128 -d SKU-1 --module-mm 0.3 --height 11 -o x.pdf") << 1
         << "no room for bars 11 mm tall (4 mm at most): a lower bar height, or none, would fit";
