@@ -198,7 +198,7 @@ int act(const ClosedStreams& closed, int argc, char** argv)
     if (settings.data.contains(QChar(QChar::ReplacementCharacter)))
         if (const std::optional<QByteArray> bytes = dataBytes(argc, argv, settings.data)) {
             if (const jobs::Utf8Text text = jobs::strictUtf8(*bytes); !text.ok()) {
-                printError(text.error);
+                printError(QStringLiteral("barcode-generator: %1").arg(text.error));
                 return exitStatus(errors::Error::Kind::RefusedData);
             }
         }

@@ -49,8 +49,11 @@ int writeOneSymbol(const Settings& s, const jobs::ReadBack& readBack)
     };
     jobs::SymbolSurfaces surfaces(s.font);
     const jobs::SymbolResult symbol = jobs::drawChosen(surfaces, *s.kind, s.asked, s.library, s.data);
+    // Bad data is said in the window's words, as every other refusal is: after the program's name.
     if (!symbol.ok())
-        return fail({symbol.error->kind, commandLineWords(symbol.error->text), symbol.error->position});
+        return fail({symbol.error->kind,
+                     QStringLiteral("barcode-generator: %1").arg(commandLineWords(symbol.error->text)),
+                     symbol.error->position});
     if (!s.file.shape.isPlain()) {
         const formats::ExportPlan p = formats::plan(*symbol.surface, jobs::forSymbol(symbol, s.file));
         for (const QString& low :

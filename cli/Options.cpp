@@ -4,6 +4,7 @@
 #include "jobs/Fonts.h"
 #include "sheets/Sheet.h"
 #include "sheets/SheetLayout.h"
+#include "zint/Encode.h"
 #include "zint/OptionTable.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -56,33 +58,50 @@ constexpr WindowType kWindowTypes[] = {
     {zint::Own::UpcA, "Retail products of North America", "11 digits, or 12 with the check digit"},
 };
 
-// One type: its name, then what it is and the data it takes.
-QString typeEntry(const QString& name, const QString& title, const QString& description, const QString& data)
+// One type: its name, then what it is, the data it takes and the levels
+// --ecc takes for it; empty when it does not hold every word searched for.
+QString typeEntry(const QStringList& words, const QString& name, const QString& title,
+                  const QString& description, const QString& data, const QStringList& levels = {})
 {
-    return QStringLiteral("  %1 %2: %3\n  %4 Data: %5\n")
-        .arg(name.leftJustified(22), title, description, QString(22, QChar(u' ')), data);
+    const QString indent(22, QChar(u' '));
+    QString entry = QStringLiteral("  %1 %2: %3\n  %4 Data: %5\n")
+                        .arg(name.leftJustified(22), title, description, indent, data);
+    if (!levels.isEmpty())
+        entry += QStringLiteral("  %1 Error correction (--ecc): %2\n")
+                     .arg(indent, levels.join(QStringLiteral(", ")));
+    const bool all = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+        return entry.contains(word, Qt::CaseInsensitive);
+    });
+    return all ? entry : QString();
 }
 
-// Every symbology -t takes: the window's own first, then the library's by group.
-QString typeList()
+// Every symbology -t takes, or those whose entry holds every word searched
+// for: the window's own first, then the library's by group.
+QString typeList(const QStringList& words)
 {
-    QString text = QStringLiteral("The window's own:\n");
+    QString own;
     for (const WindowType& t : kWindowTypes)
-        text += typeEntry(QString::fromLatin1(jobs::kindOf(t.own).name),
-                          QString::fromUtf8(jobs::kindOf(t.own).title), QString::fromUtf8(t.description),
-                          QString::fromUtf8(t.data));
+        own += typeEntry(words, QString::fromLatin1(jobs::kindOf(t.own).name),
+                         QString::fromUtf8(jobs::kindOf(t.own).title), QString::fromUtf8(t.description),
+                         QString::fromUtf8(t.data));
+    QString text = own.isEmpty() ? QString() : QStringLiteral("The window's own:\n") + own;
     std::optional<zint::Group> group;
     for (const zint::Kind& k : zint::kinds()) {
         // The window's EAN family by the library (--addon, --proportions) keeps
         // its name; a kind without a name of its own cannot be asked for by one.
         if (!k.name || jobs::symbologyFromName(QString::fromUtf8(k.name)))
             continue;
+        const QString entry =
+            typeEntry(words, QString::fromUtf8(k.name), QString::fromUtf8(k.title),
+                      QString::fromUtf8(k.description), QString::fromUtf8(k.data), zint::eccLevels(k));
+        if (entry.isEmpty())
+            continue;
         if (group != k.group) {
             group = k.group;
-            text += QStringLiteral("\n%1:\n").arg(zint::groupTitle(k.group));
+            text += QStringLiteral("%1%2:\n").arg(text.isEmpty() ? QString() : QStringLiteral("\n"),
+                                                  zint::groupTitle(k.group));
         }
-        text += typeEntry(QString::fromUtf8(k.name), QString::fromUtf8(k.title),
-                          QString::fromUtf8(k.description), QString::fromUtf8(k.data));
+        text += entry;
     }
     return text;
 }
@@ -161,7 +180,8 @@ constexpr OptionRow kOptions[] = {
      "A sheet no product describes: page=A4|WxH,label=WxH|DIAMETER,grid=COLSxROWS[,first=LEFTxTOP]"
      "[,pitch=ACROSSxDOWN][,margin=M][,round]; lengths in mm unless they say in, cm or pt."},
     {Option::ListSheets, nullptr, "list-sheets", nullptr,
-     "List the label products whose brand, part or description hold the words given after it, and exit."},
+     "List the label products whose brand, part, description or label shape (oval, round, CD) hold the words "
+     "given after it, and exit."},
     {Option::FirstLabel, nullptr, "first-label", "N", "Start the first sheet at label N (default 1)."},
     {Option::Copies, nullptr, "copies", "N", "Labels each symbol fills (default 1)."},
     {Option::Csv, nullptr, "csv", nullptr, "The --batch file is CSV (RFC 4180)."},
@@ -193,7 +213,8 @@ constexpr OptionRow kOptions[] = {
      "Bar height in millimetres, 0.5 to 1000, without the human-readable text (a stacked symbol's "
      "rows each); not for matrix symbols such as qr (default: the drawing's)."},
     {Option::Rotate, nullptr, "rotate", "DEG",
-     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a label is "
+     "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a "
+     "label is "
      "tall enough to give a larger module)."},
     {Option::Dpi, nullptr, "dpi", "N",
      "Resolution of a PNG, BMP or TIFF file, and of the picture an SVG or PDF "
@@ -207,13 +228,14 @@ constexpr OptionRow kOptions[] = {
     {Option::Quiet, nullptr, "quiet", nullptr, "No progress line for --batch."},
     {Option::Verify, nullptr, "verify", nullptr,
      "Decode each symbol before it is written; one that does not read back as its data, "
-     "or that no decoder reads, is not written and fails. Without it every symbol is still "
+     "or that no decoder can check, is not written and fails. Without it every symbol is still "
      "checked, with a warning, and a symbology no decoder reads is written with a note."},
     {Option::NoVerify, nullptr, "no-verify", nullptr,
      "Do not decode the symbols written: a batch runs faster, but a symbol that will not "
      "scan goes unnoticed."},
     {Option::ListTypes, nullptr, "list-types", nullptr,
-     "List every symbology with what it is for and the data it takes, and exit."},
+     "List every symbology with what it is for, the data it takes and its --ecc levels, or those whose "
+     "entry holds the words given after it, and exit."},
     {Option::Help, "h", "help", nullptr, "Show this help and exit."},
     {Option::Version, "v", "version", nullptr, "Show the version and exit."},
 };
@@ -285,8 +307,9 @@ Outcome failure(const QString& text)
 }
 
 // A number given to an option, read into `value`; an option not given leaves
-// it as it was. Refused, in the words of what it `takes`, when it is no number
-// or one that does not `fit`.
+// it as it was. Refused, in the words of what it `takes` and as given, when it
+// is no number or one that does not `fit`: one wording for both, as a user who
+// typed either needs the same answer.
 template <typename Number, typename Fits>
 Outcome readNumber(const Reading& r, Option option, Number& value, const QString& takes, Fits fits)
 {
@@ -298,11 +321,10 @@ Outcome readNumber(const Reading& r, Option option, Number& value, const QString
     else
         value = r.value(option).toDouble(&ok);
     if (!ok || !fits(value))
-        return usage(QStringLiteral("--%1 takes %2").arg(Reading::name(option), takes));
+        return usage(
+            QStringLiteral("--%1 takes %2, not '%3'").arg(Reading::name(option), takes, r.value(option)));
     return {};
 }
-
-constexpr auto kAnyNumber = [](auto) { return true; };
 
 // The window's eight by their own names, every other symbology through the library.
 Outcome readType(Reading& r)
@@ -450,8 +472,13 @@ Outcome readModuleWidth(Reading& r)
 {
     if (!r.isSet(Option::ModuleMm))
         return {};
-    if (Outcome bad = readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
-                                 QStringLiteral("a width in millimetres"), kAnyNumber))
+    if (Outcome bad =
+            readNumber(r, Option::ModuleMm, r.settings.file.moduleMm,
+                       QStringLiteral("a width in millimetres from %1 to %2")
+                           .arg(formats::kMinModuleMm)
+                           .arg(formats::kMaxModuleMm),
+                       // Written so that NaN fails too.
+                       [](double mm) { return mm >= formats::kMinModuleMm && mm <= formats::kMaxModuleMm; }))
         return bad;
     // Without it a sheet's symbols are as large as their labels take.
     if (r.settings.action == Action::Sheet)
@@ -495,7 +522,8 @@ Outcome readShape(Reading& r)
         bool ok = false;
         shape.rotation = r.value(Option::Rotate).toInt(&ok);
         if (!ok || shape.rotation % 90 != 0 || shape.rotation < 0 || shape.rotation > 270)
-            return usage(QStringLiteral("--rotate takes 0, 90, 180 or 270"));
+            return usage(
+                QStringLiteral("--rotate takes 0, 90, 180 or 270, not '%1'").arg(r.value(Option::Rotate)));
         if (r.settings.action == Action::Sheet)
             r.settings.sheet.rotation = shape.rotation;
     }
@@ -506,8 +534,11 @@ Outcome readShape(Reading& r)
 
 Outcome readResolution(Reading& r)
 {
-    return readNumber(r, Option::Dpi, r.settings.file.dpi, QStringLiteral("a whole number of dots per inch"),
-                      kAnyNumber);
+    return readNumber(r, Option::Dpi, r.settings.file.dpi,
+                      QStringLiteral("a whole number of dots per inch from %1 to %2")
+                          .arg(formats::kMinDpi)
+                          .arg(formats::kMaxDpi),
+                      [](int dpi) { return dpi >= formats::kMinDpi && dpi <= formats::kMaxDpi; });
 }
 
 // A colour the files can take: opaque. A colour with alpha would be drawn as
@@ -626,6 +657,10 @@ Outcome readBoxes(Reading& r)
                     QStringLiteral("--%1 does not apply to %2: it is for the window's own symbologies")
                         .arg(Reading::name(option), QString::fromUtf8(kind->title)));
         s.library.options.showText = !r.isSet(Option::NoLabel);
+        // Harmless, as a box the window fixes: said, and the symbol drawn.
+        if (r.isSet(Option::NoLabel) && !zint::printsText(*kind))
+            r.warnings << QStringLiteral("%1 has no human-readable line; --no-label ignored")
+                              .arg(QString::fromUtf8(kind->title));
         return {};
     }
     s.asked = {.optimize = r.isSet(Option::NoOptimize) ? 0 : 1,
@@ -791,7 +826,11 @@ ParsedArguments parseArguments(const QStringList& arguments, ClosedStreams close
     }
     if (r.isSet(Option::ListTypes)) {
         s.action = Action::ListTypes;
-        s.shown = typeList();
+        const QStringList words = parser.positionalArguments();
+        s.shown = typeList(words);
+        if (s.shown.isEmpty())
+            parsed.refusal =
+                errors::refusedData(QStringLiteral("no symbology matches '%1'").arg(words.join(u' ')));
         return parsed;
     }
     if (r.isSet(Option::Version)) {

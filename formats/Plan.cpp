@@ -75,6 +75,7 @@ QString whatHelps(std::initializer_list<std::pair<Remedy, bool>> remedies)
         switch (remedy) {
         case Remedy::ShorterBars: said << QStringLiteral("a shorter bar"); break;
         case Remedy::QuarterTurn: said << QStringLiteral("a quarter turn"); break;
+        case Remedy::Upright: said << QStringLiteral("an upright symbol"); break;
         case Remedy::LargerLabel: said << QStringLiteral("a larger label"); break;
         case Remedy::ShorterData: said << QStringLiteral("shorter data"); break;
         case Remedy::LargerWidth: said << QStringLiteral("a larger width"); break;

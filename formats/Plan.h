@@ -95,6 +95,7 @@ inline constexpr double kLeastReadableModuleMm = 0.19;
 enum class Remedy {
     ShorterBars,
     QuarterTurn,
+    Upright, // a symbol turned a quarter is better not turned
     LargerLabel,
     ShorterData,
     LargerWidth,

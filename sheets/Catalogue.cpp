@@ -359,6 +359,23 @@ const PaperSize* Catalogue::paper(QStringView idOrName) const
     return nullptr;
 }
 
+namespace {
+
+// A label's shape as its listing names it, and as people call it: most ovals
+// are described as elliptical, most round labels never say so.
+QLatin1StringView shapeWords(Shape shape)
+{
+    switch (shape) {
+    case Shape::Rectangle: return {};
+    case Shape::Round: return QLatin1StringView("round circle circular");
+    case Shape::Ellipse: return QLatin1StringView("oval ellipse elliptical");
+    case Shape::Cd: return QLatin1StringView("CD DVD disc");
+    }
+    return {};
+}
+
+} // namespace
+
 std::vector<const Product*> Catalogue::search(QStringView text) const
 {
     const QStringList words = text.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -366,8 +383,9 @@ std::vector<const Product*> Catalogue::search(QStringView text) const
     for (const Product& product : m_products) {
         // A part sold as the equivalent of another is found by that one's name
         // too: "5160" lists the 5260, 5960 and 8160 that share its layout.
-        const QString haystack =
-            product.name() + QLatin1Char(' ') + product.description + QLatin1Char(' ') + product.equivalentOf;
+        const QString haystack = product.name() + QLatin1Char(' ') + product.description + QLatin1Char(' ') +
+                                 product.equivalentOf + QLatin1Char(' ') +
+                                 shapeWords(product.sheet.label.shape);
         const QString compact = key(product.name()) + QLatin1Char(' ') + key(product.equivalentOf);
         const bool all = std::all_of(words.begin(), words.end(), [&](const QString& word) {
             return haystack.contains(word, Qt::CaseInsensitive) || compact.contains(key(word));

@@ -50,9 +50,9 @@ class Catalogue {
     const std::vector<PaperSize>& papers() const { return m_papers; }
     const PaperSize* paper(QStringView idOrName) const;
 
-    // Products whose brand, part, "brand part" or description contain every
-    // word of the text, in any case; all of them for an empty text. In the
-    // catalogue's order: by brand, then part.
+    // Products whose brand, part, "brand part", description or label shape
+    // ("oval", "round", "CD") contain every word of the text, in any case; all of them for an empty text. In
+    // the catalogue's order: by brand, then part.
     std::vector<const Product*> search(QStringView text) const;
     // "Avery 5160", "avery 5160", "Avery5160": brand and part, in any case,
     // equivalent parts included; nullptr when there is none.

@@ -603,7 +603,10 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
         if (!bound.ok())
             return shaped;
         const double dot = formats::kMmPerInch / dpi;
-        for (int dots = bound.dotsPerModule; dots >= 1; --dots) {
+        // A module asked for is kept, as fitSymbol keeps it: only a module
+        // the label chooses may shrink to make room for the bars.
+        const int leastDots = askedMm > 0 ? bound.dotsPerModule : 1;
+        for (int dots = bound.dotsPerModule; dots >= leastDots; --dots) {
             const int units = heightRows * std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
             shaped.fit = fit(QSize(ink.width(), rest + units), dots * dot);
             if (shaped.fit.ok()) {
@@ -611,8 +614,22 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
                 break;
             }
         }
-        if (!shaped.fit.ok())
+        if (!shaped.fit.ok()) {
+            // The symbol fits with the shortest bars (bound): the height asked
+            // is what does not, and the refusal says so, with the most that
+            // fits at the module the symbol would have.
+            const double module = askedMm > 0 ? bound.moduleMm : dot;
+            int most = 1; // modules a row
+            for (int step = 1 << 12; step >= 1; step /= 2)
+                if (fit(QSize(ink.width(), rest + heightRows * (most + step)), module).ok())
+                    most += step;
+            shaped.fit.error =
+                QStringLiteral("the label has no room for bars %1 mm tall (%2 mm at most): a lower "
+                               "bar height, or none, would fit")
+                    .arg(QString::number(options.barHeightMm),
+                         QString::number(std::floor(most * module * 10) / 10));
             return shaped;
+        }
     } else {
         int flexible = 0;
         if (hasBars)
@@ -740,8 +757,12 @@ ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult&
         other.rotation = chosen.quarterTurns % 2 ? 0 : 90;
         quarterTurn = larger(choose(other, 0));
     }
+    // What helps a symbol already turned a quarter is to turn it back: "a
+    // quarter turn" would read as one more.
+    const formats::Remedy turn =
+        chosen.quarterTurns % 2 ? formats::Remedy::Upright : formats::Remedy::QuarterTurn;
     chosen.fit.warning = smallModuleNote(chosen.fit.moduleMm, {{formats::Remedy::ShorterBars, shorterBars},
-                                                               {formats::Remedy::QuarterTurn, quarterTurn},
+                                                               {turn, quarterTurn},
                                                                {formats::Remedy::LargerLabel, true},
                                                                {formats::Remedy::ShorterData, true}});
     return chosen;

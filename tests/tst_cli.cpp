@@ -213,6 +213,8 @@ class TestCli : public QObject {
     void controlsInEchoedTextAreEscaped_data();
     void controlsInEchoedTextAreEscaped();
     void helpAndVersion();
+    void harmlessOptionsAreSaid_data();
+    void harmlessOptionsAreSaid();
     void existingFileNeedsForce();
     void batchWritesTheValidLinesAndReportsTheOthers();
     void batchFromStandardInput();
@@ -265,6 +267,8 @@ class TestCli : public QObject {
     void libraryOptionsFollowTheirTable_data();
     void libraryOptionsFollowTheirTable();
     void listTypesNamesEverySymbologyOnce();
+    void listTypesKeepsTheEntriesAskedFor_data();
+    void listTypesKeepsTheEntriesAskedFor();
     void typeNamesAsPeopleWriteThem_data();
     void typeNamesAsPeopleWriteThem();
     void batchOfALibrarySymbology();
@@ -717,21 +721,28 @@ void TestCli::refusals_data()
     QTest::newRow("unknown extension")
         << args("-d 1 -o x.gif") << 2 << "extension must be one of png, svg, pdf, bmp, tiff, tif";
     QTest::newRow("bad colour") << args("-d 1 --fg nocolour -o x.png") << 2 << "'nocolour' is not a colour";
+    // A number out of range is refused in the words of one that is no number.
     QTest::newRow("bad module") << args("-d 1 --module-mm 0 -o x.png") << 2
-                                << "module width must be between 0.01 and 25.4 mm";
+                                << "--module-mm takes a width in millimetres from 0.01 to 25.4, not '0'";
     // Sizes no output can show: the Export dialog's range.
     QTest::newRow("module under the floor")
-        << args("-d 1 --module-mm 0.009 -o x.png") << 2 << "module width must be between 0.01 and 25.4 mm";
-    QTest::newRow("tiny module, PDF") << args("-d 1 --module-mm 1e-100 -o x.pdf") << 2 << "0.01 and 25.4";
-    QTest::newRow("tiny module, SVG") << args("-d 1 --module-mm 1e-308 -o x.svg") << 2 << "0.01 and 25.4";
-    QTest::newRow("module over an inch") << args("-d 1 --module-mm 25.5 -o x.svg") << 2 << "0.01 and 25.4";
+        << args("-d 1 --module-mm 0.009 -o x.png") << 2
+        << "--module-mm takes a width in millimetres from 0.01 to 25.4, not '0.009'";
+    QTest::newRow("tiny module, PDF")
+        << args("-d 1 --module-mm 1e-100 -o x.pdf") << 2 << "from 0.01 to 25.4, not";
+    QTest::newRow("tiny module, SVG")
+        << args("-d 1 --module-mm 1e-308 -o x.svg") << 2 << "from 0.01 to 25.4, not";
+    QTest::newRow("module over an inch")
+        << args("-d 1 --module-mm 25.5 -o x.svg") << 2 << "from 0.01 to 25.4, not '25.5'";
     QTest::newRow("module not a number, nan") << args("-d 1 --module-mm nan -o x.png") << 2 << "module";
     QTest::newRow("module infinite") << args("-d 1 --module-mm inf -o x.svg") << 2 << "module";
     QTest::newRow("dpi over the limit")
-        << args("-d 1 --dpi 9601 -o x.png") << 2 << "resolution must be between 1 and 9600";
+        << args("-d 1 --dpi 9601 -o x.png") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '9601'";
     QTest::newRow("dpi beyond a whole number") << args("-d 1 --dpi 99999999999 -o x.png") << 2 << "--dpi";
     QTest::newRow("dpi negative, batch")
-        << args("--batch - --dpi=-300 -o {n}.png") << 2 << "resolution must be between 1 and 9600";
+        << args("--batch - --dpi=-300 -o {n}.png") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '-300'";
     // A colour with alpha was drawn as if opaque: "transparent" as black.
     QTest::newRow("background named transparent")
         << args("-d 1 --bg transparent -o x.png") << 2 << "--bg 'transparent' is not opaque";
@@ -740,13 +751,15 @@ void TestCli::refusals_data()
         << "--fg '#00ff0000' is not opaque: colours are drawn solid (--transparent";
     QTest::newRow("half alpha, batch") << args("--batch - --bg #80ffffff -o {n}.png") << 2 << "not opaque";
     QTest::newRow("module not a number")
-        << args("-d 1 --module-mm wide -o x.png") << 2 << "--module-mm takes a width in millimetres";
+        << args("-d 1 --module-mm wide -o x.png") << 2
+        << "--module-mm takes a width in millimetres from 0.01 to 25.4, not 'wide'";
     QTest::newRow("transparent BMP in a batch") << args("--batch - -o {n}.bmp --transparent") << 2
                                                 << "BMP files cannot have a transparent background";
     QTest::newRow("bad dpi") << args("-d 1 --dpi x -o x.png") << 2
-                             << "--dpi takes a whole number of dots per inch";
+                             << "--dpi takes a whole number of dots per inch from 1 to 9600, not 'x'";
     QTest::newRow("dpi out of range for a vector file")
-        << args("-d 1 --dpi 0 -o x.svg") << 2 << "resolution must be between 1 and 9600";
+        << args("-d 1 --dpi 0 -o x.svg") << 2
+        << "--dpi takes a whole number of dots per inch from 1 to 9600, not '0'";
     QTest::newRow("transparent BMP") << args("-d 1 --transparent -o x.bmp") << 2 << "BMP";
     QTest::newRow("missing font") << args("-d 1 --font NoSuchFamilyAnywhere -o x.png") << 2
                                   << "NoSuchFamilyAnywhere";
@@ -786,6 +799,17 @@ void TestCli::refusals_data()
         << sheet("Avery 5160", "--batch - -o x.pdf --column 2") << 2 << "choose columns of a --csv file";
     QTest::newRow("sheet: colours") << sheet("Avery 5160", "-d 1 -o x.pdf --fg red") << 2
                                     << "--fg: sheets of labels are printed black on white";
+    // Bars too tall for the label are named as the cause, not the module.
+    QTest::newRow("sheet: bars taller than the label")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --height 20 -o x.pdf") << 1
+        << "the label has no room for bars 20 mm tall (";
+    // The module asked is kept: bars that fit only at a smaller one are refused.
+    QTest::newRow("sheet: bars that fit only below the module asked")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --module-mm 0.3 --height 4.4 -o x.pdf") << 1
+        << "no room for bars 4.4 mm tall (4 mm at most)";
+    QTest::newRow("sheet: bars taller than the label at the module asked")
+        << sheet("Avery 5167", "-t code128 -d SKU-1 --module-mm 0.3 --height 11 -o x.pdf") << 1
+        << "no room for bars 11 mm tall (4 mm at most): a lower bar height, or none, would fit";
     QTest::newRow("sheet: bad-lines value")
         << sheet("Avery 5160", "-d 1 -o x.pdf --bad-lines drop") << 2 << "--bad-lines takes empty or skip";
     QTest::newRow("sheet options without a sheet")
@@ -1043,6 +1067,40 @@ void TestCli::helpAndVersion()
     QVERIFY2(!run.err.contains(QLatin1String("fixed")), qPrintable(run.err));
 }
 
+// An option the symbology has nothing for draws the symbol all the same, and
+// says it was ignored; one that applies says nothing.
+void TestCli::harmlessOptionsAreSaid_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("said"); // empty: nothing on standard error
+    QTest::newRow("no text to leave out of a QR Code")
+        << "-t qr -d 12345 --no-label"
+        << "barcode-generator: QR Code has no human-readable line; --no-label ignored";
+    QTest::newRow("nor of a stacked symbol") << "-t pdf417 -d 12345 --no-label"
+                                             << "PDF417 has no human-readable line; --no-label ignored";
+    QTest::newRow("nor of a postal one") << "-t postnet -d 12345 --no-label"
+                                         << "POSTNET has no human-readable line; --no-label ignored";
+    QTest::newRow("a library bar code's text left out") << "-t upce -d 01234565 --no-label"
+                                                        << "";
+    QTest::newRow("the window's own text left out") << "-t code128 -d 12345 --no-label"
+                                                    << "";
+}
+
+void TestCli::harmlessOptionsAreSaid()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const Run run = runProgram(
+        arguments.split(u' ') + QStringList{QStringLiteral("-o"), QStringLiteral("x.svg")}, dir.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("x.svg"))).size() > 0);
+    if (said.isEmpty())
+        QVERIFY2(!run.err.contains(QLatin1String("ignored")), qPrintable(run.err));
+    else
+        QCOMPARE(run.err.count(said), 1);
+}
+
 void TestCli::existingFileNeedsForce()
 {
     QTemporaryDir dir;
@@ -1096,14 +1154,14 @@ void TestCli::invalidUtf8IsRefused_data()
     QTest::addColumn<QString>("err");
     QTest::addColumn<QStringList>("files");
     QTest::newRow("-d") << R"sh("$0" -t qr -d "$(printf 'A\377\376B')" -o x.png)sh" << QByteArray() << 1
-                        << "Invalid UTF-8 at byte 2: the data must be UTF-8 text" << QStringList();
+                        << "barcode-generator: Invalid UTF-8 at byte 2: the data must be UTF-8 text"
+                        << QStringList();
     QTest::newRow("--data=, a cut-off sequence last")
         << R"sh("$0" -t qr "--data=$(printf 'AB\303')" -o x.png)sh" << QByteArray() << 1
-        << "Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
-    QTest::newRow("-d, a surrogate") << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh"
-                                     << QByteArray() << 1
-                                     << "Invalid UTF-8 at byte 2: the data must be UTF-8 text"
-                                     << QStringList();
+        << "barcode-generator: Invalid UTF-8 at byte 3: the data must be UTF-8 text" << QStringList();
+    QTest::newRow("-d, a surrogate")
+        << R"sh("$0" -t qr -d"$(printf 'A\355\240\200')" -o x.png)sh" << QByteArray() << 1
+        << "barcode-generator: Invalid UTF-8 at byte 2: the data must be UTF-8 text" << QStringList();
     // The replacement character itself is text like any other.
     QTest::newRow("-d, U+FFFD as UTF-8") << R"sh("$0" -t qr -d "$(printf 'A\357\277\275B')" -o x.png)sh"
                                          << QByteArray() << 0 << QString() << QStringList{"x.png"};
@@ -2123,8 +2181,9 @@ void TestCli::badDataForEachFamily()
         QCOMPARE(filesIn(dir.path()), QStringList());
         const QString said = run.err.trimmed();
         QVERIFY2(!said.isEmpty() && !said.contains(u'\n'), qPrintable(said));
+        // After the program's name, as every other refusal.
         if (!message.isEmpty())
-            QCOMPARE(said, message);
+            QCOMPARE(said, QStringLiteral("barcode-generator: ") + message);
         static const QRegularExpression raw(QStringLiteral("(error|warning) ?[0-9]{3}|zint|ZINT_"),
                                             QRegularExpression::CaseInsensitiveOption);
         QVERIFY2(!raw.match(said).hasMatch(), qPrintable(said));
@@ -2174,7 +2233,7 @@ void TestCli::optionsRefusedWhereTheyDoNotApply_data()
     QTest::newRow("width beside a module") << "-t code128 --width 40 --module-mm 0.3"
                                            << "--width and --module-mm exclude each other";
     QTest::newRow("rotation not a quarter turn") << "-t code128 --rotate 45"
-                                                 << "--rotate takes 0, 90, 180 or 270";
+                                                 << "--rotate takes 0, 90, 180 or 270, not '45'";
     // Every length out of its range, a number or not, in one wording that names the range.
     for (const char* height : {"0", "-5", "0.1", "1e9", "1001", "abc", "nan", "inf"})
         QTest::addRow("bar height %s", height)
@@ -2255,9 +2314,9 @@ void TestCli::libraryOptionsFollowTheirTable()
         QVERIFY(parsed.refusal);
         QCOMPARE(parsed.refusal->kind, errors::Error::Kind::Usage);
         const QString title = QString::fromUtf8(parsed.settings.kind->title);
-        QVERIFY2(parsed.refusal->text.startsWith(
-                     QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
-                 qPrintable(parsed.refusal->text));
+        QVERIFY2(
+            parsed.refusal->text.startsWith(QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
+            qPrintable(parsed.refusal->text));
         return;
     }
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
@@ -2368,6 +2427,56 @@ void TestCli::listTypesNamesEverySymbologyOnce()
         QVERIFY2(!parsed.refusal, qPrintable(name + QStringLiteral(": ") +
                                              (parsed.refusal ? parsed.refusal->text : QString())));
     }
+}
+
+// Words after --list-types keep the entries that hold them all, as
+// --list-sheets does; each entry names the levels --ecc takes for it, which
+// --ecc's help sends the reader to.
+void TestCli::listTypesKeepsTheEntriesAskedFor_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("listed"); // the names listed, in order
+    QStringList withLevels;
+    for (const zint::Kind& k : zint::kinds())
+        if (k.name && (k.options & zint::Ecc) && !jobs::symbologyFromName(QString::fromUtf8(k.name)))
+            withLevels << QString::fromUtf8(k.name);
+    QTest::newRow("by name") << QStringList{"datamatrix"} << 0
+                             << QStringList{"gs1-datamatrix", "datamatrix", "hibc-datamatrix"};
+    QTest::newRow("every word") << QStringList{"qr", "phones"} << 0 << QStringList{"qr"};
+    QTest::newRow("the window's own among them")
+        << QStringList{"retail"} << 0 << QStringList{"ean13", "jan13", "upca"};
+    QTest::newRow("all that take a level") << QStringList{"ecc"} << 0 << withLevels;
+    QTest::newRow("none") << QStringList{"no-such-symbology"} << 1 << QStringList();
+}
+
+void TestCli::listTypesKeepsTheEntriesAskedFor()
+{
+    QFETCH(QStringList, words);
+    QFETCH(int, status);
+    QFETCH(QStringList, listed);
+    const Run run = runProgram(QStringList{QStringLiteral("--list-types")} + words);
+    QCOMPARE(run.status, status);
+    static const QRegularExpression entry(QStringLiteral("^  ([a-z0-9][a-z0-9-]*) "));
+    QStringList names;
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = entry.match(lines.at(i));
+        if (!m.hasMatch())
+            continue;
+        names << m.captured(1);
+        // The levels --ecc takes, as --ecc takes them.
+        const zint::Kind* kind = zint::kindNamed(m.captured(1));
+        QVERIFY(kind);
+        const QStringList levels = zint::eccLevels(*kind);
+        const QString said = QStringLiteral("Error correction (--ecc): ") + levels.join(QStringLiteral(", "));
+        QCOMPARE(i + 2 < lines.size() && lines.at(i + 2).trimmed() == said, !levels.isEmpty());
+    }
+    QCOMPARE(names, listed);
+    if (status != 0)
+        QVERIFY2(run.err.contains(
+                     QStringLiteral("barcode-generator: no symbology matches '%1'").arg(words.join(u' '))),
+                 qPrintable(run.err));
 }
 
 // A batch of a library symbology: every line drawn by the same path, a line
@@ -2603,6 +2712,13 @@ void TestCli::listSheets_data()
         << QStringList{"--list-sheets", "OL2684"} << 0
         << "Online Labels OL2684: Elliptical labels, US Letter, 63.5 x 38.1 mm oval labels "
            "3 x 6 (18 a page)";
+    // The shape the listing prints finds the products described otherwise.
+    QTest::newRow("an oval by its shape")
+        << QStringList{"--list-sheets", "oval"} << 0
+        << "Online Labels OL2684: Elliptical labels, US Letter, 63.5 x 38.1 mm oval labels "
+           "3 x 6 (18 a page)";
+    QTest::newRow("a round label as a circle")
+        << QStringList{"--list-sheets", "avery", "circle"} << 0 << "Avery 3274.3: ";
     QTest::newRow("nothing matches") << QStringList{"--list-sheets", "no-such-label"} << 1
                                      << "no label product matches 'no-such-label'";
 }

@@ -1260,6 +1260,15 @@ void TestSheets::smallModuleWarningSaysWhatHelps_data()
     QTest::newRow("upright on a tall label")
         << "page=A4,label=12x40,grid=1x1,margin=1.5"
         << "A1" << 0.0 << 0 << "; a quarter turn, a larger label or shorter data would help.";
+    QTest::newRow("upside down on a tall label")
+        << "page=A4,label=12x40,grid=1x1,margin=1.5"
+        << "A1" << 0.0 << 180 << "; a quarter turn, a larger label or shorter data would help.";
+    // Turned as asked on a wide label: upright it would be larger, which is
+    // no further quarter turn.
+    for (const int rotation : {90, 270})
+        QTest::addRow("turned %d on a wide label", rotation)
+            << "page=A4,label=40x12,grid=1x1,margin=1.5"
+            << "A1" << 0.0 << rotation << "; an upright symbol, a larger label or shorter data would help.";
     // The bars already as short as they go, the label wide: only the label or data help.
     QTest::newRow("long data") << "Avery 5167"
                                << "SKU-00000000000000000001" << 0.0 << -1

@@ -514,28 +514,60 @@ void TestVerify::turnedReadQuickly()
 }
 
 // A very long Code 128 is read from one row. Past what the decoder can add up
-// for its check character it is refused at once, with that reason, rather
-// than searched for row by row.
+// for its check character (a weighted sum of 2^31 - 1: 6,985 x's of value 88
+// after Start B) it refuses every check, right or wrong: such a symbol is said
+// to be not checked, at once, rather than searched for row by row. A check
+// character that is wrong is refused as before.
 void TestVerify::longCode128_data()
 {
     QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("wrongCheck");
     QTest::addColumn<Outcome>("outcome");
-    QTest::newRow("6,000 characters") << 6000 << Outcome::Read;
-    QTest::newRow("10,000 characters") << 10000 << Outcome::NotRead;
+    QTest::newRow("6,000 characters") << 6000 << false << Outcome::Read;
+    QTest::newRow("the longest the decoder adds up") << 6985 << false << Outcome::Read;
+    QTest::newRow("one more") << 6986 << false << Outcome::NotChecked;
+    QTest::newRow("10,000 characters") << 10000 << false << Outcome::NotChecked;
+    QTest::newRow("a wrong check character, short") << 100 << true << Outcome::NotRead;
+    QTest::newRow("a wrong check character, long") << 6000 << true << Outcome::NotRead;
 }
 
 void TestVerify::longCode128()
 {
     QFETCH(int, length);
+    QFETCH(bool, wrongCheck);
     QFETCH(Outcome, outcome);
     const QString data(length, u'x');
-    const verify::Verdict verdict = verify::check(kindRow("code128"), code128(data), {.expected = data});
+    QImage image = code128(data);
+    if (wrongCheck) {
+        // The check character of another last character painted over this
+        // one's: every character reads, the check does not.
+        const QImage other = code128(QString(data).replace(length - 1, 1, u'y'));
+        QCOMPARE(other.size(), image.size());
+        int first = image.width(), last = -1;
+        const int row = image.height() / 3;
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, row)) < 128)
+                first = std::min(first, x), last = x;
+        // Start, the data, the check, and the stop of 13 modules.
+        const double module = (last - first + 1) / double(11 * (length + 2) + 13);
+        const int from = first + int(std::lround(module * 11 * (length + 1)));
+        const int to = from + int(std::lround(module * 11));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = from; x < to; ++x)
+                image.setPixel(x, y, other.pixel(x, y));
+        QVERIFY(image != code128(data));
+    }
+    const verify::Verdict verdict = verify::check(kindRow("code128"), image, {.expected = data});
     QCOMPARE(verdict.outcome, outcome);
-    if (outcome == Outcome::NotRead) {
-        QVERIFY(verdict.text.isEmpty());
+    QCOMPARE(verdict.text, outcome == Outcome::Read ? data : QString());
+    if (outcome != Outcome::Read)
         QVERIFY2(verdict.reason.contains(QStringLiteral("refused the check character")),
                  qPrintable(verdict.reason));
-    }
+    // Only a symbol past the decoder's sum is said to be past it.
+    QCOMPARE(verdict.reason.contains(QStringLiteral("passes 2,147,483,647")), outcome == Outcome::NotChecked);
+    if (outcome == Outcome::NotChecked)
+        QVERIFY2(verdict.details().startsWith(QStringLiteral("Not checked by a standard decoder. ")),
+                 qPrintable(verdict.details()));
 }
 
 // While one decode runs, a burst of requests is worth one more decode, and only

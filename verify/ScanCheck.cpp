@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -654,7 +655,35 @@ namespace {
 struct Found {
     QString text;
     QString reason;
+    // The decoder cannot tell whether the symbol reads: past a limit of its own.
+    bool beyondDecoder = false;
 };
+
+// The least weighted sum of characters a Code 128 of `text` can have, with
+// whatever code sets an encoder chose: a digit may share a symbol character
+// of set C with its neighbour (worth as little as 0), every other character
+// takes a symbol character of its own, worth its value in set A or B; a shift
+// or a change of set only adds characters and weight. Start A, the least
+// start, weighs 1.
+qint64 leastCode128Sum(const QString& text)
+{
+    qint64 sum = 103;
+    qint64 before = 0; // symbol characters before this one, at the least
+    qint64 digits = 0; // digits since the last other character
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            ++digits;
+            continue;
+        }
+        before += digits / 2;
+        digits = 0;
+        const int value = u < 32 ? u + 64 : u < 128 ? u - 32 : 0;
+        sum += (before + 1) * value;
+        ++before;
+    }
+    return sum;
+}
 
 // The reads in order of cost; the quicker ones only confirm the data, so that
 // a picture they read otherwise, or not at all, gets the closer look and its
@@ -670,10 +699,16 @@ Found readAsDrawn(const Reading& reading, const QImage& image, const QString& ex
         if (row.text == expected) {
             QString reason =
                 QStringLiteral("The decoder read every character but refused the check character.");
-            // ZXing-cpp 1.4 adds up a Code 128's check in 32 bits.
-            if (reading.format == ZXing::BarcodeFormat::Code128 && expected.size() > 1000)
-                reason += QStringLiteral(" It does so for a Code 128 whose weighted sum of characters passes "
-                                         "2,147,483,647, as one of several thousand characters can.");
+            // ZXing-cpp 1.4 adds up a Code 128's check in 32 bits: past
+            // them it refuses every check, right or wrong, so the symbol
+            // is not checked rather than unreadable.
+            if (reading.format == ZXing::BarcodeFormat::Code128 &&
+                leastCode128Sum(expected) > std::numeric_limits<qint32>::max())
+                return {{},
+                        reason +
+                            QStringLiteral(" It does so for every Code 128 whose weighted sum of characters "
+                                           "passes 2,147,483,647, as this one's does."),
+                        true};
             return {{}, reason};
         }
     }
@@ -713,6 +748,11 @@ Verdict checkAs(const Reading& reading, const QImage& image, const Context& cont
         return verdict;
     }
     const Found found = readAsDrawn(reading, image, context.expected);
+    if (found.beyondDecoder) {
+        verdict.outcome = Verdict::Outcome::NotChecked;
+        verdict.reason = found.reason;
+        return verdict;
+    }
     verdict.text = found.text;
     if (verdict.text.isEmpty())
         verdict.outcome = Verdict::Outcome::NotRead;
@@ -780,7 +820,10 @@ QString Verdict::headline() const
     switch (outcome) {
     case Outcome::Read: return QStringLiteral("Scans as ") + text;
     case Outcome::Misread: return QStringLiteral("Scans as %1, not as the data").arg(text);
-    case Outcome::NotChecked: return QStringLiteral("Not checked: no decoder reads ") + symbology;
+    case Outcome::NotChecked:
+        // A symbology no decoder reads, or a symbol past the decoder's own limits (the reason says which).
+        return symbology.isEmpty() ? QStringLiteral("Not checked by a standard decoder")
+                                   : QStringLiteral("Not checked: no decoder reads ") + symbology;
     case Outcome::NotRead: break;
     }
     // Other scanners may still read it: say what this decoder did, no more.

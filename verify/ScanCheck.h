@@ -30,14 +30,15 @@ struct Verdict {
         Read,    // the decoder read the expected data
         Misread, // the decoder read something else
         NotRead, // the decoder found no symbol
-        // No decoder reads the symbology: neither read nor a failure, never
+        // No decoder reads the symbology, or the decoder cannot check this
+        // symbol (its reason says why): neither read nor a failure, never
         // counted as either.
         NotChecked,
     };
     Outcome outcome = Outcome::NotRead;
     QString text;   // what the decoder read; empty when it read nothing
     QString reason; // why it did not read as expected, where that is known
-    QString symbology; // the symbology's title where it was not checked
+    QString symbology; // the symbology's title where no decoder reads it
 
     static Verdict notChecked(const QString& title);
     bool checked() const { return outcome != Outcome::NotChecked; }

@@ -19,6 +19,11 @@ bool drawnFromBitmap(const Kind& kind)
            kind.id != BARCODE_DOTCODE && kind.id != BARCODE_ULTRA;
 }
 
+bool printsText(const Kind& kind)
+{
+    return ZBarcode_Cap(kind.id, ZINT_CAP_HRT) != 0;
+}
+
 namespace {
 
 errors::Error refused(const QString& message)

@@ -54,6 +54,10 @@ inline constexpr qsizetype kMaxEncodedLength = 32767;
 // rounds them to whole modules.
 bool drawnFromBitmap(const Kind& kind);
 
+// The symbology prints its data in human-readable characters with the symbol
+// (what Options::showText leaves out).
+bool printsText(const Kind& kind);
+
 // Of those, matrix symbols and PDF417's family are read from libzint's module
 // rows directly, with no bitmap made: the bitmap cost libzint as much again
 // as encoding a PDF417, and our drawing as much to read it back. The same

@@ -88,7 +88,7 @@ constexpr OptionRow kRows[] = {
         .name = "ecc",
         .valueName = "LEVEL",
         .help = "Error correction level where the symbology has a choice: L, M, Q or H for qr; "
-                "--list-types names the symbologies.",
+                "--list-types names the symbologies and their levels.",
         .key = "ecc",
         .label = "&Error correction:",
         .toolTip = "How much of the symbol may be damaged or covered and still read. A higher level "
