@@ -63,7 +63,7 @@ void BarcodeGenerator::EanFileCommand(qint16 index)
         else
             message(QMessageBox::Warning, kCaption,
                     QStringLiteral("The EAN image was not saved as \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), result.error));
+                        .arg(QDir::toNativeSeparators(path), result.error->text));
         break;
     }
     case 2:

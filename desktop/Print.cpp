@@ -31,9 +31,10 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
                         const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
-    result.error = formats::checkModule(moduleMm);
-    if (!result.ok())
+    if (const QString why = formats::checkModule(moduleMm); !why.isEmpty()) {
+        result.error = errors::usageError(why);
         return result;
+    }
     const int dpiX = device.logicalDpiX();
     const int dpiY = device.logicalDpiY();
     // Each direction on its own: some printers have more dots down than across.
@@ -52,7 +53,7 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         dots.shape = shape;
         const formats::ExportPlan p = formats::plan(surface, dots);
         if (!p.ok()) {
-            result.error = p.error;
+            result.error = errors::refusedData(p.error);
             return result;
         }
         result.dotsPerModuleX = p.pixelsPerModule;
@@ -74,16 +75,17 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         const auto mm = [](double dots, int dpi) {
             return QString::number(dots * formats::kMmPerInch / dpi, 'f', 1);
         };
-        result.error = QStringLiteral("At a module of %1 mm the symbol is %2 x %3 mm, larger than the page's "
-                                      "printable area of %4 x %5 mm; choose a narrower module.")
-                           .arg(QString::number(result.moduleMm, 'f', 3), mm(width, dpiX), mm(height, dpiY),
-                                mm(device.width(), dpiX), mm(device.height(), dpiY));
+        result.error = errors::usageError(
+            QStringLiteral("At a module of %1 mm the symbol is %2 x %3 mm, larger than the page's "
+                           "printable area of %4 x %5 mm; choose a narrower module.")
+                .arg(QString::number(result.moduleMm, 'f', 3), mm(width, dpiX), mm(height, dpiY),
+                     mm(device.width(), dpiX), mm(device.height(), dpiY)));
         return result;
     }
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        result.error = QStringLiteral("The printer could not be started.");
+        result.error = errors::ioError(QStringLiteral("The printer could not be started."));
         return result;
     }
     painter.save();
@@ -101,12 +103,12 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         painter.drawText(QPointF(0, symbol.height() + gap + metrics.ascent()), caption);
     }
     if (!painter.end()) {
-        result.error = QStringLiteral("The page could not be completed.");
+        result.error = errors::ioError(QStringLiteral("The page could not be completed."));
         return result;
     }
     if (const auto* printer = dynamic_cast<QPrinter*>(&device);
         printer && printer->printerState() == QPrinter::Error)
-        result.error = QStringLiteral("The printer reported an error.");
+        result.error = errors::ioError(QStringLiteral("The printer reported an error."));
     return result;
 }
 
@@ -116,10 +118,11 @@ PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double 
     PrintResult result;
     const QString error = printPages(printer, [&](QPagedPaintDevice& device) {
         result = printSymbol(device, surface, moduleMm, caption, shape);
-        return result.error;
+        return errors::textOf(result.error);
     });
-    if (!error.isEmpty())
-        result.error = error;
+    // The painting's own error comes back as it was; any other is the file's.
+    if (!error.isEmpty() && !result.error)
+        result.error = errors::ioError(error);
     return result;
 }
 
@@ -147,7 +150,8 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
     if (QString error = paint(pdf); !error.isEmpty())
         return error;
     if (const formats::SaveResult saved = formats::saveBytes(bytes, path); !saved.saved)
-        return QStringLiteral("%1 could not be written: %2").arg(QDir::toNativeSeparators(path), saved.error);
+        return QStringLiteral("%1 could not be written: %2")
+            .arg(QDir::toNativeSeparators(path), saved.error->text);
     return {};
 }
 

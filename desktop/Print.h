@@ -1,10 +1,12 @@
 #pragma once
 
+#include "errors/Error.h"
 #include "formats/Plan.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -16,11 +18,11 @@ class Surface;
 namespace desktop {
 
 struct PrintResult {
-    QString error;
+    std::optional<errors::Error> error;
     int dotsPerModuleX = 0;
     int dotsPerModuleY = 0;
     double moduleMm = 0; // across the bars, as obtained on that printer
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return !error; }
 };
 
 // The picture at its true size on the page, at the top-left of the printable

@@ -388,7 +388,7 @@ void TestExport::filesScanAtTheirSize()
     settings.dpi = dpi;
     const QString file = path(QStringLiteral("scan.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved && saved.error.isEmpty(), qPrintable(saved.error));
+    QVERIFY2(saved.saved && !saved.error, qPrintable(errors::textOf(saved.error)));
     const double dotMm = kMmPerInch / dpi; // one device dot at the chosen resolution
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
 
@@ -726,7 +726,10 @@ void TestExport::refusesWhatItCannotWrite()
     QFile::remove(file);
     const formats::SaveResult saved = formats::write(w->Picture1(), settings, file);
     QCOMPARE(saved.saved, reason.isEmpty());
-    QCOMPARE(saved.error, plan.error);
+    QCOMPARE(errors::textOf(saved.error), plan.error);
+    // What the settings ask cannot be drawn: the data's refusal, not the disk's.
+    if (saved.error)
+        QCOMPARE(int(saved.error->kind), int(errors::Error::Kind::RefusedData));
     QCOMPARE(QFileInfo::exists(file), reason.isEmpty());
     QCOMPARE(formats::encode(w->Picture1(), settings).bytes.isEmpty(), !reason.isEmpty());
 }
@@ -842,7 +845,7 @@ void TestExport::failedWriteKeepsTheOldFile()
         saved = formats::write(w->Picture1(), settings, file);
     }
     QVERIFY(!saved.saved);
-    QVERIFY(!saved.error.isEmpty());
+    QVERIFY(saved.error);
     QCOMPARE(readAll(QDir(folder.path()).filePath(name)), QByteArray("previous contents"));
     // No temporary file left beside it, no folder made.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -892,7 +895,7 @@ void TestExport::printsAtTrueSize()
     QPrinter& printer = *device;
     printer.setResolution(dpi);
     const desktop::PrintResult printed = desktop::printSymbol(printer, surface, moduleMm, caption);
-    QVERIFY2(printed.ok(), qPrintable(printed.error));
+    QVERIFY2(printed.ok(), qPrintable(errors::textOf(printed.error)));
     QCOMPARE(printed.dotsPerModuleX, dots);
     QCOMPARE(printed.dotsPerModuleY, dots);
     QVERIFY(std::abs(printed.moduleMm - dots * kMmPerInch / dpi) < 1e-9);
@@ -940,7 +943,8 @@ void TestExport::printFailuresAreReported()
     printer->setResolution(600);
     const desktop::PrintResult tooWide = desktop::printSymbol(*printer, w->Picture1(), 2.0);
     QVERIFY(!tooWide.ok());
-    QVERIFY2(tooWide.error.contains(QStringLiteral("printable area")), qPrintable(tooWide.error));
+    QVERIFY2(errors::textOf(tooWide.error).contains(QStringLiteral("printable area")),
+             qPrintable(errors::textOf(tooWide.error)));
     QVERIFY(!QFileInfo::exists(pdf));
     QVERIFY(!desktop::printSymbol(*printer, w->Picture1(), 0.0).ok());
     QVERIFY(!QFileInfo::exists(pdf));
@@ -952,7 +956,7 @@ void TestExport::printFailuresAreReported()
     printer = w.platform->printer();
     const desktop::PrintResult broken = desktop::printSymbol(*printer, w->Picture1(), 0.2);
     QVERIFY(!broken.ok());
-    QVERIFY(!broken.error.isEmpty());
+    QVERIFY(broken.error);
 }
 
 void TestExport::onePixelIsOneModule_data()
@@ -1214,7 +1218,7 @@ void TestExport::turnedFilesHoldTheTurnedSymbol()
     settings.shape.rotation = rotation;
     const QString file = path(QStringLiteral("turned.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const QSize upright = QSize(source.width(), source.height()) * k;
     const QSize turned = rotation == 180 ? upright : upright.transposed();
     const QImage picture = pictureOf(file, format, turned, k, path(QStringLiteral("turned-pdf")));
@@ -1257,7 +1261,7 @@ void TestExport::barHeightIsMeasuredInTheFile()
     settings.shape.rotation = rotation;
     const QString file = path(QStringLiteral("tall.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     // The rest of the picture keeps its modules: only the bars' rows change.
     const int barsIn = barBottom - barTop + 1;
     if (format == Format::Png) {
@@ -1339,7 +1343,7 @@ void TestExport::overallWidthFits()
     QVERIFY2(p.ok(), qPrintable(p.error));
     const QString file = path(QStringLiteral("wide.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const bool turned = rotation % 180 != 0;
     const QImage upright = surface.Image();
     // The bars' height, where it is set, lies across the width.
@@ -1480,7 +1484,7 @@ void TestExport::pdfPageIsTheSymbol()
     QVERIFY2(p.ok(), qPrintable(p.error));
     const QString file = path(QStringLiteral("page.pdf"));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const auto box =
         QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"))
             .match(QString::fromLatin1(readAll(file)));
