@@ -256,7 +256,7 @@ int leave(int status)
     if (std::fflush(nullptr) != 0 && status == kSuccess) {
         printError(QStringLiteral("barcode-generator: standard output: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        status = kFailed;
+        status = exitStatus(errors::Error::Kind::Io);
     }
     std::_Exit(status);
 }

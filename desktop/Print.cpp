@@ -116,17 +116,15 @@ PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double 
                         const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
-    const QString error = printPages(printer, [&](QPagedPaintDevice& device) {
-        result = printSymbol(device, surface, moduleMm, caption, shape);
-        return errors::textOf(result.error);
-    });
-    // The painting's own error comes back as it was; any other is the file's.
-    if (!error.isEmpty() && !result.error)
-        result.error = errors::ioError(error);
+    if (std::optional<errors::Error> error = printPages(printer, [&](QPagedPaintDevice& device) {
+            result = printSymbol(device, surface, moduleMm, caption, shape);
+            return result.error;
+        }))
+        result.error = std::move(error);
     return result;
 }
 
-QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDevice&)>& paint)
+std::optional<errors::Error> printPages(QPrinter& printer, const PagePainter& paint)
 {
     // A preview paints the printer through an engine of its own, even when it
     // is set to a file: nothing is written then.
@@ -146,13 +144,16 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
     pdf.setCreator(printer.creator());
     const QString path = printer.outputFileName();
     if (!pdf.setPageLayout(printer.pageLayout()))
-        return QStringLiteral("The page of %1 could not be set up.").arg(QDir::toNativeSeparators(path));
-    if (QString error = paint(pdf); !error.isEmpty())
+        return errors::ioError(
+            QStringLiteral("The page of %1 could not be set up.").arg(QDir::toNativeSeparators(path)));
+    if (std::optional<errors::Error> error = paint(pdf))
         return error;
     if (const formats::SaveResult saved = formats::saveBytes(bytes, path); !saved.saved)
-        return QStringLiteral("%1 could not be written: %2")
-            .arg(QDir::toNativeSeparators(path), saved.error->text);
-    return {};
+        return errors::Error{saved.error->kind,
+                             QStringLiteral("%1 could not be written: %2")
+                                 .arg(QDir::toNativeSeparators(path), saved.error->text),
+                             {}};
+    return std::nullopt;
 }
 
 } // namespace desktop

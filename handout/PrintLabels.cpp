@@ -819,14 +819,13 @@ void PrintLabelsDialog::print()
     options.checkDpi = printer->resolution();
     sheets::PaintResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = desktop::printPages(*printer, [&](QPagedPaintDevice& device) {
+    std::optional<errors::Error> error = desktop::printPages(*printer, [&](QPagedPaintDevice& device) {
         result = sheets::paintSheet(device, *m_layout, options);
-        return errors::textOf(result.error);
+        return result.error;
     });
     QApplication::restoreOverrideCursor();
-    // The painting's own error comes back as it was; any other is the file's.
-    if (!error.isEmpty() && !result.error)
-        result.error = errors::ioError(error);
+    if (error)
+        result.error = std::move(error);
     remember();
     report(tr("Print Labels"), result, tr("The labels were printed"));
 }
