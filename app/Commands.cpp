@@ -148,7 +148,7 @@ void BarcodeGenerator::Command4_Click()
     if (!result.saved)
         message(QMessageBox::Warning, title,
                 QStringLiteral("The barcode image was not saved as %1: %2")
-                    .arg(fitted(*this, QDir::toNativeSeparators(path)), result.error));
+                    .arg(fitted(*this, QDir::toNativeSeparators(path)), result.error->text));
 }
 
 void BarcodeGenerator::cmdClear_Click()

@@ -63,7 +63,7 @@ void BarcodeGenerator::EanFileCommand(qint16 index)
         else
             message(QMessageBox::Warning, kCaption,
                     QStringLiteral("The EAN image was not saved as \"%1\": %2")
-                        .arg(QDir::toNativeSeparators(path), result.error));
+                        .arg(QDir::toNativeSeparators(path), result.error->text));
         break;
     }
     case 2:
@@ -85,12 +85,15 @@ void BarcodeGenerator::PrintEan()
     printer->setFullPage(false);
     ean::PrintOutcome outcome;
     // Printed to a PDF file, the page is put in place whole or not at all.
-    const QString failed = desktop::printPages(*printer, [&](QPagedPaintDevice& page) {
-        outcome = ean::printEan(page, code, image);
-        return outcome.error;
-    });
-    if (outcome.printed && !failed.isEmpty())
-        outcome = {.error = failed, .errorNumber = ean::kPrinterError};
+    const std::optional<errors::Error> failed =
+        desktop::printPages(*printer, [&](QPagedPaintDevice& page) -> std::optional<errors::Error> {
+            outcome = ean::printEan(page, code, image);
+            if (outcome.printed)
+                return std::nullopt;
+            return errors::ioError(outcome.error);
+        });
+    if (outcome.printed && failed)
+        outcome = {.error = failed->text, .errorNumber = ean::kPrinterError};
     outcome.device = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
     if (!outcome.printed) {
         // Shown once: the job is cancelled rather than retried for ever.

@@ -231,7 +231,7 @@ void BarcodeGenerator::BatchExport()
 desktop::DragData BarcodeGenerator::dragData()
 {
     if (!symbolShown())
-        return {nullptr, QStringLiteral("There is no symbol to drag.")};
+        return {nullptr, errors::usageError(QStringLiteral("There is no symbol to drag."))};
     QString name = exportFileName(QStringLiteral("png"));
     if (name.toUtf8().size() > formats::kMaxFileNameBytes)
         name = QStringLiteral("TSL_barcode.png");
@@ -243,7 +243,7 @@ void BarcodeGenerator::dragSymbol()
     desktop::DragData data = dragData();
     if (!data.mime) {
         message(QMessageBox::Warning, kCaption,
-                QStringLiteral("The symbol cannot be dragged: ") + data.error);
+                QStringLiteral("The symbol cannot be dragged: ") + data.error->text);
         return;
     }
     auto* drag = new QDrag(this);

@@ -102,7 +102,9 @@ void reportLine(QTextStream& err, const jobs::LineOutcome& outcome)
                    .arg(outcome.line)
                    .arg(printable(outcome.path), printable(outcome.unread));
     else
-        err << QStringLiteral("line %1: %2").arg(outcome.line).arg(printable(commandLineWords(outcome.message)));
+        err << QStringLiteral("line %1: %2")
+                   .arg(outcome.line)
+                   .arg(printable(commandLineWords(outcome.message())));
     err << '\n' << Qt::flush;
 }
 
@@ -112,20 +114,25 @@ std::optional<int> batchCutShort(const jobs::BatchSummary& summary, const BatchS
                                  const QString& source)
 {
     if (summary.cancelled && interrupts.caught() != 0) {
-        printError(QStringLiteral("barcode-generator: %1: stopped after %2 files written, each complete")
-                       .arg(QLatin1String(interrupts.caught() == SIGINT ? "interrupted" : "terminated"))
-                       .arg(summary.written));
-        return 128 + interrupts.caught();
+        const errors::Error stopped = errors::interrupted(
+            QStringLiteral("barcode-generator: %1: stopped after %2 files written, each complete")
+                .arg(QLatin1String(interrupts.caught() == SIGINT ? "interrupted" : "terminated"))
+                .arg(summary.written),
+            interrupts.caught());
+        printError(stopped.text);
+        return exitStatus(stopped);
     }
-    if (!summary.inputError.isEmpty()) {
-        printError(QStringLiteral("barcode-generator: %1: %2").arg(source, summary.inputError));
-        return exitStatus(errors::Error::Kind::Io);
+    if (summary.inputError) {
+        printError(QStringLiteral("barcode-generator: %1: %2").arg(source, summary.inputError->text));
+        return exitStatus(*summary.inputError);
     }
     return std::nullopt;
 }
 
-// The end of a batch that read all its lines.
-int reportSummary(QTextStream& err, const jobs::BatchSummary& summary)
+// The end of a batch that read all its lines; `firstFailure` is the first
+// line not written, whose kind the status follows.
+int reportSummary(QTextStream& err, const jobs::BatchSummary& summary,
+                  const std::optional<errors::Error>& firstFailure)
 {
     // Said once for the batch: every line's file has the same bars.
     if (summary.shortBars > 0)
@@ -142,7 +149,7 @@ int reportSummary(QTextStream& err, const jobs::BatchSummary& summary)
                    .arg(summary.failed)
                    .arg(summary.lines)
             << '\n';
-        return kFailed;
+        return firstFailure ? exitStatus(*firstFailure) : exitStatus(errors::Error::Kind::RefusedData);
     }
     return kSuccess;
 }
@@ -160,9 +167,12 @@ int runBatch(const Settings& s, const jobs::ReadBack& readBack)
     TerminalProgress progress(err, !s.quiet && ::isatty(STDERR_FILENO));
     const BatchSignals interrupts;
     jobs::BatchRunner runner(batchSettings(s, readBack));
+    std::optional<errors::Error> firstFailure;
     const jobs::BatchSummary summary = runner.run(
         input, total,
         [&](const jobs::LineOutcome& outcome) {
+            if (!outcome.written && !firstFailure)
+                firstFailure = outcome.error;
             progress.clear();
             reportLine(err, outcome);
         },
@@ -170,7 +180,7 @@ int runBatch(const Settings& s, const jobs::ReadBack& readBack)
     progress.finish();
     if (const std::optional<int> status = batchCutShort(summary, interrupts, s.batchSource))
         return *status;
-    return reportSummary(err, summary);
+    return reportSummary(err, summary, firstFailure);
 }
 
 } // namespace cli

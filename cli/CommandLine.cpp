@@ -102,7 +102,7 @@ int refuse(const errors::Error& refusal)
     printError(QStringLiteral("barcode-generator: %1").arg(refusal.text));
     if (refusal.kind == errors::Error::Kind::Usage)
         QTextStream(stderr) << "Try 'barcode-generator --help' for more.\n";
-    return exitStatus(refusal.kind);
+    return exitStatus(refusal);
 }
 
 // Every picture is read back as it is written: a warning by default, a
@@ -140,9 +140,17 @@ int exitStatus(errors::Error::Kind kind)
     case errors::Error::Kind::Usage: return kUsage;
     case errors::Error::Kind::RefusedData:
     case errors::Error::Kind::Io:
-    case errors::Error::Kind::NotChecked: return kFailed;
+    case errors::Error::Kind::NotChecked:
+    case errors::Error::Kind::Interrupted: return kFailed;
     }
     return kFailed;
+}
+
+int exitStatus(const errors::Error& error)
+{
+    if (error.kind == errors::Error::Kind::Interrupted && error.signal > 0)
+        return 128 + error.signal;
+    return exitStatus(error.kind);
 }
 
 bool wantsCommandLine(int argc, char** argv)
@@ -248,7 +256,7 @@ int leave(int status)
     if (std::fflush(nullptr) != 0 && status == kSuccess) {
         printError(QStringLiteral("barcode-generator: standard output: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
-        status = kFailed;
+        status = exitStatus(errors::Error::Kind::Io);
     }
     std::_Exit(status);
 }

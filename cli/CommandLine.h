@@ -15,6 +15,9 @@ enum ExitStatus { kSuccess = 0, kFailed = 1, kUsage = 2 };
 // The status the command line ends with after an error of this kind,
 // wherever it was found: 2 for usage, 1 for everything else.
 int exitStatus(errors::Error::Kind kind);
+// The same for the error itself: one a signal stopped ends as a shell says
+// so, 128 + the signal.
+int exitStatus(const errors::Error& error);
 
 // True when the arguments ask for the command line: anything beyond the
 // options Qt itself takes for a window.

@@ -76,8 +76,10 @@ int writeOneSymbol(const Settings& s, const jobs::ReadBack& readBack)
         return fail(errors::ioError(
             QStringLiteral("barcode-generator: %1 exists (--force replaces it)").arg(s.target)));
     if (!result.saved)
-        return fail(errors::ioError(
-            QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, result.error)));
+        return fail(
+            {result.error->kind,
+             QStringLiteral("barcode-generator: %1 not written: %2").arg(s.target, result.error->text),
+             {}});
     return kSuccess;
 }
 

@@ -405,9 +405,9 @@ Outcome readSheet(Reading& r)
     if (custom) {
         const sheets::CustomSheetParse parsed = sheets::parseCustomSheet(s.sheet.customSpec);
         if (!parsed.custom)
-            return usage(QStringLiteral("--custom-sheet: %1").arg(parsed.error));
+            return usage(QStringLiteral("--custom-sheet: %1").arg(parsed.error->text));
         if (const sheets::SheetResult made = sheets::makeSheet(*parsed.custom); !made.ok())
-            return usage(QStringLiteral("--custom-sheet: %1").arg(made.error));
+            return usage(QStringLiteral("--custom-sheet: %1").arg(made.error->text));
     }
     return {};
 }

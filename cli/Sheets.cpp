@@ -135,7 +135,7 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
         labels = sheets::fromData(s.data, source);
     }
     if (!labels.ok())
-        return fail(errors::refusedData(labels.error));
+        return fail(*labels.error);
 
     // Captions are drawn whatever the symbol.
     jobs::ensureTahoma();
@@ -162,8 +162,8 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
         });
     for (const sheets::BadItem& bad : layout.bad())
         say(bad.message);
-    if (const QString error = layout.error(); !error.isEmpty())
-        return fail(errors::refusedData(QStringLiteral("%1 not written: %2").arg(s.target, error)));
+    if (const std::optional<errors::Error> error = layout.error())
+        return fail({error->kind, QStringLiteral("%1 not written: %2").arg(s.target, error->text), {}});
 
     // Nothing could read the labels back: --verify writes none of them.
     if (s.verify && !notCheckedWhy(s).isEmpty())
@@ -184,14 +184,11 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
                                          note.text()));
     if (written.existed)
         return fail(errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(s.target)));
-    // The sheet writer's reasons are text alone (a label that does not fit or
-    // read back, a file not written): all end with the status of a file not written.
-    if (!written.ok()) {
-        say(written.error);
-        return kFailed;
-    }
+    if (!written.ok())
+        return fail(*written.error);
     // Labels left empty lost data, as bad lines do: the sheet is written, the run fails.
-    return layout.bad().empty() && written.empty.empty() ? kSuccess : kFailed;
+    return layout.bad().empty() && written.empty.empty() ? kSuccess
+                                                         : exitStatus(errors::Error::Kind::RefusedData);
 }
 
 } // namespace cli

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "errors/Error.h"
 #include "formats/Export.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QMimeData;
 
@@ -16,7 +18,7 @@ namespace desktop {
 
 struct DragData {
     std::unique_ptr<QMimeData> mime; // null when nothing could be made
-    QString error;
+    std::optional<errors::Error> error;
 };
 
 // What dragging a picture out offers, from the export's settings: the PNG and

@@ -31,9 +31,10 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
                         const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
-    result.error = formats::checkModule(moduleMm);
-    if (!result.ok())
+    if (const QString why = formats::checkModule(moduleMm); !why.isEmpty()) {
+        result.error = errors::usageError(why);
         return result;
+    }
     const int dpiX = device.logicalDpiX();
     const int dpiY = device.logicalDpiY();
     // Each direction on its own: some printers have more dots down than across.
@@ -52,7 +53,7 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         dots.shape = shape;
         const formats::ExportPlan p = formats::plan(surface, dots);
         if (!p.ok()) {
-            result.error = p.error;
+            result.error = errors::refusedData(p.error);
             return result;
         }
         result.dotsPerModuleX = p.pixelsPerModule;
@@ -74,16 +75,17 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         const auto mm = [](double dots, int dpi) {
             return QString::number(dots * formats::kMmPerInch / dpi, 'f', 1);
         };
-        result.error = QStringLiteral("At a module of %1 mm the symbol is %2 x %3 mm, larger than the page's "
-                                      "printable area of %4 x %5 mm; choose a narrower module.")
-                           .arg(QString::number(result.moduleMm, 'f', 3), mm(width, dpiX), mm(height, dpiY),
-                                mm(device.width(), dpiX), mm(device.height(), dpiY));
+        result.error = errors::usageError(
+            QStringLiteral("At a module of %1 mm the symbol is %2 x %3 mm, larger than the page's "
+                           "printable area of %4 x %5 mm; choose a narrower module.")
+                .arg(QString::number(result.moduleMm, 'f', 3), mm(width, dpiX), mm(height, dpiY),
+                     mm(device.width(), dpiX), mm(device.height(), dpiY)));
         return result;
     }
 
     QPainter painter;
     if (!painter.begin(&device)) {
-        result.error = QStringLiteral("The printer could not be started.");
+        result.error = errors::ioError(QStringLiteral("The printer could not be started."));
         return result;
     }
     painter.save();
@@ -101,12 +103,12 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         painter.drawText(QPointF(0, symbol.height() + gap + metrics.ascent()), caption);
     }
     if (!painter.end()) {
-        result.error = QStringLiteral("The page could not be completed.");
+        result.error = errors::ioError(QStringLiteral("The page could not be completed."));
         return result;
     }
     if (const auto* printer = dynamic_cast<QPrinter*>(&device);
         printer && printer->printerState() == QPrinter::Error)
-        result.error = QStringLiteral("The printer reported an error.");
+        result.error = errors::ioError(QStringLiteral("The printer reported an error."));
     return result;
 }
 
@@ -114,16 +116,15 @@ PrintResult printSymbol(QPrinter& printer, const draw::Surface& surface, double 
                         const QString& caption, const formats::Shape& shape)
 {
     PrintResult result;
-    const QString error = printPages(printer, [&](QPagedPaintDevice& device) {
-        result = printSymbol(device, surface, moduleMm, caption, shape);
-        return result.error;
-    });
-    if (!error.isEmpty())
-        result.error = error;
+    if (std::optional<errors::Error> error = printPages(printer, [&](QPagedPaintDevice& device) {
+            result = printSymbol(device, surface, moduleMm, caption, shape);
+            return result.error;
+        }))
+        result.error = std::move(error);
     return result;
 }
 
-QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDevice&)>& paint)
+std::optional<errors::Error> printPages(QPrinter& printer, const PagePainter& paint)
 {
     // A preview paints the printer through an engine of its own, even when it
     // is set to a file: nothing is written then.
@@ -137,7 +138,7 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
     // one starts: a sheet of thousands of labels is not held in memory.
     const QString path = printer.outputFileName();
     const QString shown = QDir::toNativeSeparators(path);
-    QString painted;
+    std::optional<errors::Error> painted;
     formats::StagedFile staged = formats::stageWritten(path, {}, [&](int fd) -> QString {
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
@@ -148,23 +149,25 @@ QString printPages(QPrinter& printer, const std::function<QString(QPagedPaintDev
         pdf.setTitle(printer.docName());
         pdf.setCreator(printer.creator());
         if (!pdf.setPageLayout(printer.pageLayout()))
-            painted = QStringLiteral("The page of %1 could not be set up.").arg(shown);
+            painted = errors::ioError(QStringLiteral("The page of %1 could not be set up.").arg(shown));
         else
             painted = paint(pdf);
-        if (!painted.isEmpty())
-            return painted;
+        if (painted)
+            return painted->text;
         // Qt's PDF engine does not say when a write fails: the file does.
         if (!file.flush() || file.error() != QFileDevice::NoError)
             return file.errorString();
         return {};
     });
-    if (!painted.isEmpty())
+    if (painted)
         return painted;
     if (!staged.ok())
-        return QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
+        return errors::ioError(QStringLiteral("%1 could not be written: %2").arg(shown, staged.error()));
     if (const formats::SaveResult saved = staged.commit(); !saved.saved)
-        return QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);
-    return {};
+        return errors::Error{saved.error->kind,
+                             QStringLiteral("%1 could not be written: %2").arg(shown, saved.error->text),
+                             {}};
+    return std::nullopt;
 }
 
 } // namespace desktop

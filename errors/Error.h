@@ -19,6 +19,7 @@ struct Error {
         RefusedData, // the data is not what the symbology (or the window's form) takes
         Io,          // a file or a stream that could not be read, made or written
         NotChecked,  // made, but its picture does not read back, and reading back was required
+        Interrupted, // stopped before its end, by a signal (`signal`) or by the user (none)
     };
 
     Kind kind = Kind::RefusedData;
@@ -26,6 +27,9 @@ struct Error {
     // Where in the data the fault is, counted from 0; none where it is about
     // the data as a whole (its length, a missing check digit) or not about data.
     std::optional<qsizetype> position;
+    // Interrupted: the signal that stopped the run, which its exit status
+    // tells the shell as a shell tells it (128 + the signal); 0 for a cancel.
+    int signal = 0;
 
     bool operator==(const Error&) const = default;
 };
@@ -43,6 +47,18 @@ inline Error refusedData(QString text, std::optional<qsizetype> position = {})
 inline Error ioError(QString text)
 {
     return {Error::Kind::Io, std::move(text), {}};
+}
+
+inline Error interrupted(QString text, int signal = 0)
+{
+    return {Error::Kind::Interrupted, std::move(text), {}, signal};
+}
+
+// The words of an error that may not be there, for a front end that only
+// shows them: empty when there is none.
+inline QString textOf(const std::optional<Error>& error)
+{
+    return error ? error->text : QString();
 }
 
 // A value, or the error that stood in its way.

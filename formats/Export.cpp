@@ -186,10 +186,11 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
     const QSize points(int(std::ceil(exact.width() - 1e-9)), int(std::ceil(exact.height() - 1e-9)));
     const QPageSize page(points, QString(), QPageSize::ExactMatch);
     if (!writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF())))
-        return {{}, QStringLiteral("The PDF page could not be set to the size of the symbol.")};
+        return {{},
+                errors::ioError(QStringLiteral("The PDF page could not be set to the size of the symbol."))};
     QPainter painter;
     if (!painter.begin(&writer))
-        return {{}, QStringLiteral("The PDF drawing could not be started.")};
+        return {{}, errors::ioError(QStringLiteral("The PDF drawing could not be started."))};
     // The background fills the whole-point page, past the media box as well.
     if (!settings.transparent)
         painter.fillRect(QRect(0, 0, writer.width(), writer.height()), settings.background.rgb());
@@ -209,7 +210,7 @@ Encoded encodePdf(const draw::Surface& surface, const ExportSettings& settings, 
         surface.replay(painter, QRect(QPoint(0, 0), surfaceSize(surface)), recolour(settings));
     }
     if (!painter.end())
-        return {{}, QStringLiteral("The PDF could not be completed.")};
+        return {{}, errors::ioError(QStringLiteral("The PDF could not be completed."))};
     return {withExactPage(bytes, exact), {}};
 }
 
@@ -391,14 +392,15 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         pixels.format = Format::Png;
     const ExportPlan p = plan(surface, pixels);
     if (!p.ok())
-        return {{}, p.error};
+        return {{}, errors::refusedData(p.error)};
     const int scale = p.pixelsPerModule;
     // Put in words only when needed: every redraw of a picture comes here.
     const auto outOfMemory = [&p] {
-        return Rendered{{},
-                        QStringLiteral("There is not enough memory for a picture of %1 x %2 pixels.")
-                            .arg(p.sizePixels.width())
-                            .arg(p.sizePixels.height())};
+        return Rendered{
+            {},
+            errors::refusedData(QStringLiteral("There is not enough memory for a picture of %1 x %2 pixels.")
+                                    .arg(p.sizePixels.width())
+                                    .arg(p.sizePixels.height()))};
     };
     if (reshapes(p)) {
         // Drawn again in the file's own pixels, one unit a pixel.
@@ -521,7 +523,7 @@ Encoded encode(const draw::Surface& surface, const ExportSettings& settings)
 {
     const ExportPlan p = plan(surface, settings);
     if (!p.ok())
-        return {{}, p.error};
+        return {{}, errors::refusedData(p.error)};
     if (settings.format == Format::Svg)
         return encodeSvg(surface, settings, p);
     if (settings.format == Format::Pdf)
@@ -536,14 +538,16 @@ Encoded encodePicture(const QImage& picture, Format format)
 {
     if (format == Format::Png) {
         PngBytes png = encodePng(picture);
-        return {std::move(png.bytes), png.error};
+        if (!png.error.isEmpty())
+            return {{}, errors::ioError(png.error)};
+        return {std::move(png.bytes), {}};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatSuffix(format).toLatin1());
     if (!writer.write(picture))
-        return {{}, writer.errorString()};
+        return {{}, errors::ioError(writer.errorString())};
     return {bytes, {}};
 }
 

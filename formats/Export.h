@@ -1,11 +1,14 @@
 #pragma once
 
+#include "errors/Error.h"
 #include "formats/Plan.h"
 #include "formats/SaveFile.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 namespace draw {
 class Surface;
@@ -16,16 +19,18 @@ namespace formats {
 // A surface made into a file's contents as its plan (Plan.h) lays it out, in
 // the chosen format and colours, and written whole.
 
+// Refused data when the plan cannot draw the symbol so (too large for the
+// memory or the size asked), I/O when its bytes could not be made.
 struct Encoded {
     QByteArray bytes;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
+    std::optional<errors::Error> error;
+    bool ok() const { return !error; }
 };
 
 struct Rendered {
     QImage image;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
+    std::optional<errors::Error> error;
+    bool ok() const { return !error; }
 };
 
 // The whole picture drawn again at the plan's whole pixels per module: every

@@ -55,11 +55,13 @@ ExportPath exportPath(const QString& chosen, Format format)
     if (suffix.isEmpty())
         return {chosen + u'.' + formatSuffix(format), {}};
     if (const std::optional<Format> named = formatFromSuffix(suffix); named && *named != format)
-        return {{},
+        return {
+            {},
+            errors::usageError(
                 QStringLiteral("%1 is the name of a %2 file, not a %3 one: name it .%4, or choose %2 as the "
                                "format.")
                     .arg(QFileInfo(chosen).fileName(), formatName(*named), formatName(format),
-                         formatSuffixes(format).join(QStringLiteral(" or .")))};
+                         formatSuffixes(format).join(QStringLiteral(" or ."))))};
     return {chosen, {}};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,8 +25,8 @@ QString formatFilter(Format format);
 // the format's own is added; a suffix of another format is refused, with why,
 // since the file would not open as what its name says.
 struct ExportPath {
-    QString path;  // empty when refused
-    QString error;
+    QString path; // empty when refused
+    std::optional<errors::Error> error;
 };
 ExportPath exportPath(const QString& chosen, Format format);
 std::optional<Format> formatFromSuffix(const QString& suffix);

@@ -71,7 +71,7 @@ void StagedFile::discard()
 SaveResult StagedFile::commit()
 {
     if (!ok())
-        return {false, m_error.isEmpty() ? QStringLiteral("nothing was staged") : m_error};
+        return {false, errors::ioError(m_error.isEmpty() ? QStringLiteral("nothing was staged") : m_error)};
     const QByteArray temp = std::exchange(m_temp, {});
     // rename() replaces the directory entry itself: a link there is replaced, not followed.
     int rc = 0;
@@ -93,7 +93,7 @@ SaveResult StagedFile::commit()
     ::unlink(temp.constData());
     if (m_keepExisting && error == EEXIST)
         return {false, {}, true};
-    return {false, systemError(error)};
+    return {false, errors::ioError(systemError(error))};
 }
 
 StagedFile stageWritten(const QString& path, const SaveOptions& options, const StagedWriter& write)
@@ -190,7 +190,7 @@ SaveResult saveBytes(const QByteArray& bytes, const QString& path, const SaveOpt
 {
     StagedFile staged = stageBytes(bytes, path, options);
     if (!staged.ok())
-        return {false, staged.error()};
+        return {false, errors::ioError(staged.error())};
     return staged.commit();
 }
 
@@ -203,7 +203,7 @@ SaveResult saveBitmap(const QImage& image, const QString& path)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "BMP");
     if (!writer.write(image))
-        return {false, writer.errorString()};
+        return {false, errors::ioError(writer.errorString())};
     return saveBytes(bytes, path);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/Error.h"
 #include "formats/FileName.h"
 
 #include <QByteArray>
@@ -13,9 +14,10 @@ namespace formats {
 
 struct SaveResult {
     bool saved = false;
-    QString error; // why not, in words for the user
+    // Why not: an I/O error, or what stood in the way of the file's contents.
+    std::optional<errors::Error> error;
     // Nothing was written because a file was already there and SaveOptions
-    // asked to keep it; `error` is empty then.
+    // asked to keep it; there is no `error` then.
     bool existed = false;
 };
 

@@ -191,8 +191,9 @@ QString batchSummaryText(const jobs::BatchSummary& summary, const QString& folde
         text += QStringLiteral("\n%1 (%2 written so)")
                     .arg(summary.shortBarsWarning, count(summary.shortBars, "file", "files"));
     // The lines after a failed read were never seen: neither written nor refused.
-    if (!summary.inputError.isEmpty())
-        text += QStringLiteral("\nThe lines could not be read to their end: %1").arg(summary.inputError);
+    if (summary.inputError)
+        text +=
+            QStringLiteral("\nThe lines could not be read to their end: %1").arg(summary.inputError->text);
     return text;
 }
 
@@ -235,7 +236,7 @@ jobs::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& 
             if (outcome.written)
                 unread << BatchExportDialog::tr("line %1: %2").arg(outcome.line).arg(outcome.unread);
             else
-                refused << BatchExportDialog::tr("line %1: %2").arg(outcome.line).arg(outcome.message);
+                refused << BatchExportDialog::tr("line %1: %2").arg(outcome.line).arg(outcome.message());
         },
         [&](const jobs::BatchProgress& progress) {
             if (keepGoing && !keepGoing(progress))
@@ -243,7 +244,7 @@ jobs::BatchSummary runBatchExport(Platform& platform, const BatchExportRequest& 
         },
         &cancel);
     platform.messageOver(parent,
-                         summary.failed > 0 || summary.unread > 0 || !summary.inputError.isEmpty()
+                         summary.failed > 0 || summary.unread > 0 || summary.inputError
                              ? QMessageBox::Warning
                              : QMessageBox::Information,
                          title, batchSummaryText(summary, request.folder, refused, unread), QMessageBox::Ok);

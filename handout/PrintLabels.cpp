@@ -617,12 +617,12 @@ std::optional<sheets::Sheet> PrintLabelsDialog::chosenSheet(QString* error) cons
     const QString spec = customSpec();
     const sheets::CustomSheetParse parsed = sheets::parseCustomSheet(spec);
     if (!parsed.custom) {
-        *error = parsed.error;
+        *error = parsed.error->text;
         return std::nullopt;
     }
     sheets::SheetResult made = sheets::makeSheet(*parsed.custom);
     if (!made.ok()) {
-        *error = made.error;
+        *error = made.error->text;
         return std::nullopt;
     }
     return std::move(made.sheet);
@@ -642,7 +642,7 @@ void PrintLabelsDialog::refresh()
     m_layout.reset();
     m_checkNotes.clear();
     const auto finish = [&] {
-        const bool printable = m_layout && m_layout->error().isEmpty();
+        const bool printable = m_layout && !m_layout->error();
         for (QPushButton* button : {printButton, previewButton, pdfButton})
             button->setEnabled(printable);
         m_layoutNotes = found;
@@ -688,14 +688,15 @@ void PrintLabelsDialog::refresh()
         const QFileInfo info(path);
         QFile input(path);
         if (info.exists() && !info.isFile())
-            labels.error = tr("%1 is not a file of lines.").arg(QDir::toNativeSeparators(path));
-        else if (info.size() > sheets::kMostInputBytes)
-            labels.error = tr("%1 is larger than %2 MB, the most a sheet reads.")
-                               .arg(QDir::toNativeSeparators(path))
-                               .arg(sheets::kMostInputBytes / (1024 * 1024));
-        else if (!input.open(QIODevice::ReadOnly))
             labels.error =
-                tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), input.errorString());
+                errors::ioError(tr("%1 is not a file of lines.").arg(QDir::toNativeSeparators(path)));
+        else if (info.size() > sheets::kMostInputBytes)
+            labels.error = errors::refusedData(tr("%1 is larger than %2 MB, the most a sheet reads.")
+                                                   .arg(QDir::toNativeSeparators(path))
+                                                   .arg(sheets::kMostInputBytes / (1024 * 1024)));
+        else if (!input.open(QIODevice::ReadOnly))
+            labels.error = errors::ioError(
+                tr("%1 cannot be read: %2").arg(QDir::toNativeSeparators(path), input.errorString()));
         else
             offThread([&] { labels = sheets::fromDevice(input, source); });
     } else {
@@ -705,7 +706,7 @@ void PrintLabelsDialog::refresh()
     if (labels.ok()) {
         items = std::move(labels.items);
     } else {
-        found << labels.error;
+        found << labels.error->text;
     }
 
     sheets::LayoutOptions options;
@@ -722,8 +723,8 @@ void PrintLabelsDialog::refresh()
     });
     for (const sheets::BadItem& item : m_layout->bad())
         found << item.message;
-    if (const QString why = m_layout->error(); !why.isEmpty() && labels.ok())
-        found.prepend(why);
+    if (const std::optional<errors::Error> why = m_layout->error(); why && labels.ok())
+        found.prepend(why->text);
     else if (labels.ok())
         found.prepend(tr("%1 on %2.")
                           .arg(countOf(m_layout->labelCount(), "label", "labels"),
@@ -754,9 +755,9 @@ void PrintLabelsDialog::showNotes(const QStringList& found)
 void PrintLabelsDialog::report(const QString& title, const sheets::PaintResult& result, const QString& done)
 {
     if (!result.ok()) {
-        m_checkNotes = {result.error};
+        m_checkNotes = {result.error->text};
         showPage(m_page);
-        m_platform.message(QMessageBox::Warning, title, result.error, QMessageBox::Ok);
+        m_platform.message(QMessageBox::Warning, title, result.error->text, QMessageBox::Ok);
         return;
     }
     QStringList unread;
@@ -795,7 +796,7 @@ void PrintLabelsDialog::report(const QString& title, const sheets::PaintResult& 
 bool PrintLabelsDialog::layoutReady()
 {
     refresh();
-    return m_layout && m_layout->error().isEmpty();
+    return m_layout && !m_layout->error();
 }
 
 std::unique_ptr<QPrinter> PrintLabelsDialog::sheetPrinter() const
@@ -818,13 +819,13 @@ void PrintLabelsDialog::print()
     options.checkDpi = printer->resolution();
     sheets::PaintResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = desktop::printPages(*printer, [&](QPagedPaintDevice& device) {
+    std::optional<errors::Error> error = desktop::printPages(*printer, [&](QPagedPaintDevice& device) {
         result = sheets::paintSheet(device, *m_layout, options);
         return result.error;
     });
     QApplication::restoreOverrideCursor();
-    if (!error.isEmpty())
-        result.error = error;
+    if (error)
+        result.error = std::move(error);
     remember();
     report(tr("Print Labels"), result, tr("The labels were printed"));
 }
@@ -839,12 +840,12 @@ void PrintLabelsDialog::printPreview()
         // which must be whole or absent as one printed from the dialog is; a
         // failure is said there.
         sheets::PaintResult result;
-        const QString error = desktop::printPages(pages, [&](QPagedPaintDevice& device) {
+        const std::optional<errors::Error> error = desktop::printPages(pages, [&](QPagedPaintDevice& device) {
             result = sheets::paintSheet(device, *m_layout, {});
             return result.error;
         });
-        if (!error.isEmpty())
-            m_platform.message(QMessageBox::Warning, tr("Print Labels"), error, QMessageBox::Ok);
+        if (error)
+            m_platform.message(QMessageBox::Warning, tr("Print Labels"), error->text, QMessageBox::Ok);
     });
     remember();
 }

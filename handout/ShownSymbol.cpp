@@ -40,7 +40,7 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
         return;
     const formats::ExportPath target = formats::exportPath(chosen, settings.format);
     if (target.path.isEmpty()) {
-        platform.message(QMessageBox::Warning, title, target.error, QMessageBox::Ok);
+        platform.message(QMessageBox::Warning, title, target.error->text, QMessageBox::Ok);
         return;
     }
     const QString& path = target.path;
@@ -49,7 +49,7 @@ void exportShownSymbol(Platform& platform, QWidget* parent, const draw::Surface&
     if (!result.saved) {
         platform.message(QMessageBox::Warning, title,
                          QStringLiteral("The symbol was not exported to %1: %2")
-                             .arg(QDir::toNativeSeparators(path), result.error),
+                             .arg(QDir::toNativeSeparators(path), result.error->text),
                          QMessageBox::Ok);
         return;
     }
@@ -74,7 +74,8 @@ void printShownSymbol(Platform& platform, QPrinter& printer, const draw::Surface
     const desktop::PrintResult result = desktop::printSymbol(printer, surface, moduleMm, caption, shape);
     if (!result.ok()) {
         platform.message(QMessageBox::Warning, title,
-                         QStringLiteral("The symbol was not printed: ") + result.error, QMessageBox::Ok);
+                         QStringLiteral("The symbol was not printed: ") + result.error->text,
+                         QMessageBox::Ok);
         return;
     }
     if (!checkPage)
@@ -106,7 +107,7 @@ desktop::DragData dragShownSymbol(std::unique_ptr<QTemporaryDir>& folder, const 
     if (!folder || !folder->isValid())
         folder = std::make_unique<QTemporaryDir>();
     if (!folder->isValid())
-        return {nullptr, folder->errorString()};
+        return {nullptr, errors::ioError(folder->errorString())};
     formats::ExportSettings settings = ExportDialog::remembered();
     if (shape)
         settings.shape = *shape;

@@ -25,11 +25,11 @@ struct Drawn {
     qint64 line = 0;
     QString path;
     formats::StagedFile staged;
-    QString message; // the window's message for bad data, or why it was not staged
-    QString unread;  // staged, but not read back as its data
-    bool blank = false;     // nothing to draw: skipped, but counted for {n}
-    bool cancelled = false; // not drawn, the batch being cancelled first
-    QString shortBars;      // staged with bars shorter than their standard asks
+    std::optional<errors::Error> error; // the window's message for bad data, or why it was not staged
+    QString unread;                     // staged, but not read back as its data
+    bool blank = false;                 // nothing to draw: skipped, but counted for {n}
+    bool cancelled = false;             // not drawn, the batch being cancelled first
+    QString shortBars;                  // staged with bars shorter than their standard asks
 };
 
 std::future<Drawn> ready(Drawn drawn)
@@ -125,17 +125,18 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
         drawn.cancelled = true;
         return drawn;
     }
-    const auto notWritten = [&drawn](const QString& why) {
-        drawn.message = QStringLiteral("%1 not written: %2").arg(drawn.path, why);
+    const auto notWritten = [&drawn](errors::Error why) {
+        why.text = QStringLiteral("%1 not written: %2").arg(drawn.path, why.text);
+        drawn.error = std::move(why);
     };
     SymbolSurfaces* own = surfaces.take();
     try {
         const SymbolResult symbol = drawChosen(*own, *s.kind, s.options, s.library, data);
         if (!symbol.ok()) {
-            drawn.message = symbol.message();
+            drawn.error = symbol.error;
         } else if (errors::Result<CheckedFile> made = encodeChecked(symbol, s.file, s.check, s.refuseUnread);
                    !made) {
-            notWritten(made.error().text);
+            notWritten(made.error());
         } else {
             drawn.unread = std::move(made->unread);
             if (s.file.shape.barHeightMm > 0)
@@ -148,7 +149,7 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
     } catch (const std::bad_alloc&) {
         drawn.staged = {};
         drawn.unread.clear();
-        notWritten(QStringLiteral("there is not enough memory to draw it"));
+        notWritten(errors::refusedData(QStringLiteral("there is not enough memory to draw it")));
         surfaces.renew(own);
         return drawn;
     }
@@ -217,7 +218,7 @@ BatchSummary BatchRun::run(QIODevice& input)
         LineReader::Line got;
         const LineReader::Next next = reader.next(got, m_cancel);
         if (next == LineReader::Next::Failed)
-            m_summary.inputError = reader.error();
+            m_summary.inputError = errors::ioError(reader.error());
         if (next != LineReader::Next::Line)
             break;
         take(line, got);
@@ -242,10 +243,10 @@ void BatchRun::take(qint64 line, LineReader::Line& got)
     const QString& data = text.text;
     if (got.tooLong || data.size() > kMaxDataLength) {
         ++m_summary.lines;
-        m_pending.push_back(ready({line, {}, {}, dataTooLongMessage(), {}}));
+        m_pending.push_back(ready({line, {}, {}, errors::refusedData(dataTooLongMessage()), {}}));
     } else if (!text.ok()) {
         ++m_summary.lines;
-        m_pending.push_back(ready({line, {}, {}, text.error, {}}));
+        m_pending.push_back(ready({line, {}, {}, errors::refusedData(text.error), {}}));
     } else if (data.isEmpty()) {
         m_pending.push_back(ready({line, {}, {}, {}, {}, true}));
     } else {
@@ -279,8 +280,8 @@ void BatchRun::finishOne()
             m_progress(m_state);
         return;
     }
-    LineOutcome outcome{drawn.line, drawn.path, drawn.message, {}, false};
-    if (drawn.message.isEmpty())
+    LineOutcome outcome{drawn.line, drawn.path, drawn.error, {}, false};
+    if (!drawn.error)
         putInPlace(drawn, outcome);
     count(outcome);
 }
@@ -291,9 +292,9 @@ void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
     const std::optional<formats::FileId> there =
         m_namesMayMeet ? formats::fileIdAt(drawn.path) : std::nullopt;
     if (const auto earlier = there ? m_ours.find(*there) : m_ours.end(); earlier != m_ours.end()) {
-        outcome.message = QStringLiteral("%1 not written: line %2 wrote a file of that name")
-                              .arg(drawn.path)
-                              .arg(earlier->second);
+        outcome.error = errors::ioError(QStringLiteral("%1 not written: line %2 wrote a file of that name")
+                                            .arg(drawn.path)
+                                            .arg(earlier->second));
         return;
     }
     const formats::FileId id = drawn.staged.id();
@@ -307,9 +308,10 @@ void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
             m_ours.emplace(id, drawn.line);
     }
     if (result.existed)
-        outcome.message = QStringLiteral("%1 exists (--force replaces it)").arg(drawn.path);
+        outcome.error = errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(drawn.path));
     else if (!result.saved)
-        outcome.message = QStringLiteral("%1 not written: %2").arg(drawn.path, result.error);
+        outcome.error = errors::Error{
+            result.error->kind, QStringLiteral("%1 not written: %2").arg(drawn.path, result.error->text), {}};
 }
 
 void BatchRun::count(const LineOutcome& outcome)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "errors/Error.h"
 #include "formats/Export.h"
 #include "jobs/Choice.h"
 #include "jobs/LineReader.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -37,10 +39,12 @@ struct BatchSettings {
 // What became of one line; reported in line order.
 struct LineOutcome {
     qint64 line = 0;
-    QString path;    // the file it was meant for, when it got that far
-    QString message; // the window's message, or why the file was not written
-    QString unread;  // written, but the decoder did not read it back as its data: why
+    QString path; // the file it was meant for, when it got that far
+    // The window's message, or why the file was not written.
+    std::optional<errors::Error> error;
+    QString unread; // written, but the decoder did not read it back as its data: why
     bool written = false;
+    QString message() const { return error ? error->text : QString(); }
 };
 
 struct BatchProgress {
@@ -60,7 +64,7 @@ struct BatchSummary {
     qint64 shortBars = 0;
     QString shortBarsWarning;
     bool cancelled = false;
-    QString inputError; // why the input could not be read to its end
+    std::optional<errors::Error> inputError; // why the input could not be read to its end
 };
 
 // "{n}" padded with zeros to `width` digits (no padding for 0), "{data}" made

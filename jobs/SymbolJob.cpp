@@ -172,10 +172,10 @@ errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const form
     const formats::Rendered picture =
         readBack || pixels ? formats::render(*symbol.surface, read) : formats::Rendered{};
     if (pixels && !picture.ok())
-        return errors::ioError(picture.error);
+        return *picture.error;
     QString unread;
     if (!picture.ok())
-        unread = QStringLiteral("Not read back: %1").arg(picture.error);
+        unread = QStringLiteral("Not read back: %1").arg(picture.error->text);
     else if (readBack)
         unread = readBack(picture.image, symbol.reading);
     if (!unread.isEmpty() && refuseUnread)
@@ -183,7 +183,7 @@ errors::Result<CheckedFile> encodeChecked(const SymbolResult& symbol, const form
     formats::Encoded file = pixels ? formats::encodePicture(picture.image, settings.format)
                                    : formats::encode(*symbol.surface, settings);
     if (!file.ok())
-        return errors::ioError(file.error);
+        return *file.error;
     return CheckedFile{std::move(file.bytes), std::move(unread)};
 }
 

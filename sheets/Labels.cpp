@@ -66,11 +66,11 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
     LabelSource source;
     const jobs::CsvTable table = jobs::parseCsv(text, options.header, kMostLabels);
     if (!table.ok()) {
-        source.error = table.error;
+        source.error = errors::refusedData(table.error);
         return source;
     }
     if (table.cut) {
-        source.error = tooManyLines();
+        source.error = errors::refusedData(tooManyLines());
         return source;
     }
     // Bytes that belong to no record are the header's: its names would not
@@ -79,12 +79,12 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
         table.records.empty() ? std::numeric_limits<qint64>::max() : table.records.front().line;
     for (auto bad = badBytes.constBegin(); bad != badBytes.constEnd(); ++bad)
         if (bad.key() < firstRecord) {
-            source.error = QStringLiteral("Line %1: %2").arg(bad.key()).arg(*bad);
+            source.error = errors::refusedData(QStringLiteral("Line %1: %2").arg(bad.key()).arg(*bad));
             return source;
         }
     const jobs::CsvIndex data = jobs::resolveColumn(options.column, table);
     if (!data.ok()) {
-        source.error = data.error;
+        source.error = errors::refusedData(data.error);
         return source;
     }
     std::vector<int> captions;
@@ -92,7 +92,7 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
         for (const jobs::CsvColumn& column : options.captionColumns) {
             const jobs::CsvIndex index = jobs::resolveColumn(column, table);
             if (!index.ok()) {
-                source.error = index.error;
+                source.error = errors::refusedData(index.error);
                 return source;
             }
             captions.push_back(index.index);
@@ -137,7 +137,7 @@ LabelSource fromLines(QStringView text, const SourceOptions& options, const BadB
 {
     LabelSource source;
     if (options.caption == CaptionSource::Columns) {
-        source.error = QStringLiteral("Caption columns need CSV input.");
+        source.error = errors::usageError(QStringLiteral("Caption columns need CSV input."));
         return source;
     }
     qint64 number = 0;
@@ -149,7 +149,7 @@ LabelSource fromLines(QStringView text, const SourceOptions& options, const BadB
             continue;
         if (qsizetype(source.items.size()) >= kMostLabels) {
             source.items.clear();
-            source.error = tooManyLines();
+            source.error = errors::refusedData(tooManyLines());
             return source;
         }
         LabelItem item{{}, {}, number, badBytesIn(badBytes, number, number)};
@@ -209,8 +209,9 @@ LabelSource fromDevice(QIODevice& input, const SourceOptions& options)
     }
     if (bytes.size() > kMostInputBytes) {
         LabelSource source;
-        source.error = QStringLiteral("The input is larger than %1 MB, the most a sheet reads.")
-                           .arg(kMostInputBytes / (1024 * 1024));
+        source.error =
+            errors::refusedData(QStringLiteral("The input is larger than %1 MB, the most a sheet reads.")
+                                    .arg(kMostInputBytes / (1024 * 1024)));
         return source;
     }
     // A line that is not UTF-8 would be printed as other text than was given:

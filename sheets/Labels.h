@@ -3,11 +3,13 @@
 // What goes on the labels: one item a label (or `copies` labels), read from
 // the data given, from lines of text or from a CSV file.
 
+#include "errors/Error.h"
 #include "jobs/CsvReader.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -52,8 +54,8 @@ struct SourceOptions {
 
 struct LabelSource {
     std::vector<LabelItem> items; // in line order, refused ones included
-    QString error;                // the input as a whole cannot be used: nothing is printed
-    bool ok() const { return error.isEmpty(); }
+    std::optional<errors::Error> error; // the input as a whole cannot be used: nothing is printed
+    bool ok() const { return !error; }
     // The refused items, each with its message.
     std::vector<BadItem> bad() const;
 };

@@ -334,7 +334,9 @@ CustomSheetParse parseCustomSheet(const QString& spec)
     CustomSheet custom;
     custom.paper.clear();
     bool page = false, label = false, grid = false, first = false, pitch = false;
-    const auto fail = [](const QString& why) { return CustomSheetParse{std::nullopt, why}; };
+    const auto fail = [](const QString& why) {
+        return CustomSheetParse{std::nullopt, errors::usageError(why)};
+    };
     const auto pairOf = [](QStringView value) -> std::optional<QSizeF> {
         const qsizetype x = value.indexOf(QLatin1Char('x'), 0, Qt::CaseInsensitive);
         if (x < 0)
@@ -458,7 +460,8 @@ SheetResult makeSheet(const CustomSheet& custom)
                                            custom.firstMm.y() + r * custom.pitchMm.height()),
                                    r, c});
     orderSpots(sheet);
-    result.error = checkSheet(sheet);
+    if (const QString why = checkSheet(sheet); !why.isEmpty())
+        result.error = errors::usageError(why);
     return result;
 }
 

@@ -4,6 +4,8 @@
 // all in millimetres from the page's top-left corner. A product of the
 // catalogue and a custom sheet are both made into one.
 
+#include "errors/Error.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -117,15 +119,15 @@ struct CustomSheet {
 
 struct CustomSheetParse {
     std::optional<CustomSheet> custom;
-    QString error; // what is wrong with the text, in words for the user
+    std::optional<errors::Error> error; // what is wrong with the text, in words for the user
 };
 CustomSheetParse parseCustomSheet(const QString& spec);
 
 // The sheet a custom one gives; its checkSheet() error when it cannot be printed.
 struct SheetResult {
     Sheet sheet;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
+    std::optional<errors::Error> error;
+    bool ok() const { return !error; }
 };
 SheetResult makeSheet(const CustomSheet& custom);
 

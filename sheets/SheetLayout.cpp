@@ -167,7 +167,7 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
         if (symbol.ok() && perPage > 0) {
             const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options, m_options.dpi).fit;
             if (m_options.moduleMm > 0)
-                why = fit.error;
+                why = errors::textOf(fit.error);
             else if (fit.ok())
                 m_sheetModuleMm =
                     m_sheetModuleMm > 0 ? std::min(m_sheetModuleMm, fit.largestMm) : fit.largestMm;
@@ -205,24 +205,25 @@ std::vector<Slot> SheetLayout::slotsOnPage(int page) const
     return list;
 }
 
-QString SheetLayout::error() const
+std::optional<errors::Error> SheetLayout::error() const
 {
     // Only what makes printing impossible: a product whose labels overlap by
     // a rounding or run a little off the page (thirty of the data set's, the
     // common Avery L7161 among them) is printed as its maker describes it;
     // a custom sheet is held to checkSheet() when it is made.
     if (m_sheet.pageMm.isEmpty() || m_sheet.label.sizeMm.isEmpty() || m_sheet.spots.empty())
-        return QStringLiteral("%1 has no labels to print on.").arg(m_sheet.name);
+        return errors::usageError(QStringLiteral("%1 has no labels to print on.").arg(m_sheet.name));
     if (m_tooMany > 0)
-        return QStringLiteral("%1 labels asked for: a sheet takes at most %2.")
-            .arg(QString::number(m_tooMany), QString::number(kMostLabels));
+        return errors::refusedData(QStringLiteral("%1 labels asked for: a sheet takes at most %2.")
+                                       .arg(QString::number(m_tooMany), QString::number(kMostLabels)));
     if (m_options.firstLabel < 1 || m_options.firstLabel > m_sheet.labelsPerPage())
-        return QStringLiteral("The first label must be 1 to %1: the sheet has %1 labels.")
-            .arg(m_sheet.labelsPerPage());
+        return errors::usageError(QStringLiteral("The first label must be 1 to %1: the sheet has %1 labels.")
+                                      .arg(m_sheet.labelsPerPage()));
     if (labelCount() == 0)
-        return m_items.empty() ? QStringLiteral("There is no data for the labels.")
-                               : QStringLiteral("None of the data can be drawn: no label is printed.");
-    return {};
+        return errors::refusedData(
+            m_items.empty() ? QStringLiteral("There is no data for the labels.")
+                            : QStringLiteral("None of the data can be drawn: no label is printed."));
+    return std::nullopt;
 }
 
 namespace {
@@ -350,7 +351,7 @@ Fit fitInOutline(const Sheet& sheet, int spot, QSize modules, const QStringList&
     }
     if (!best) {
         Fit none;
-        none.error = QStringLiteral("the caption leaves no room for the symbol");
+        none.error = errors::refusedData(QStringLiteral("the caption leaves no room for the symbol"));
         return none;
     }
     best->largestMm = largest;
@@ -401,7 +402,7 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
     if (q > 0 || qv > 0)
         largest = std::min(largest, largestIn(sheet.labelRect(spot), w + 2 * q, h + 2 * qv));
     if (largest <= 0) {
-        fit.error = QStringLiteral("the caption leaves no room for the symbol");
+        fit.error = errors::refusedData(QStringLiteral("the caption leaves no room for the symbol"));
         return fit;
     }
     const double dot = formats::kMmPerInch / dpi;
@@ -412,19 +413,20 @@ Fit fitSymbol(const Sheet& sheet, int spot, QSize modules, const QStringList& ca
         // it would silently be another symbol than the user measured for.
         const int dots = std::max(1, formats::wholeDots(askedMm, dpi));
         if (dots > largestDots) {
-            fit.error = QStringLiteral("the symbol does not fit on the label at a module of %1 mm; "
-                                       "it fits at %2 mm at most")
-                            .arg(mm(dots * dot, 3), mm(largest, 3));
+            fit.error = errors::refusedData(
+                QStringLiteral("the symbol does not fit on the label at a module of %1 mm; "
+                               "it fits at %2 mm at most")
+                    .arg(mm(dots * dot, 3), mm(largest, 3)));
             return fit;
         }
         fit.dotsPerModule = dots;
         fit.moduleMm = dots * dot;
     } else {
         if (largestDots < 1) {
-            fit.error =
+            fit.error = errors::refusedData(
                 QStringLiteral("the symbol does not fit on the label even at one dot (%1 mm) a module; "
                                "it would need a module of %2 mm")
-                    .arg(mm(dot, 3), mm(largest, 3));
+                    .arg(mm(dot, 3), mm(largest, 3)));
             return fit;
         }
         fit.dotsPerModule = largestDots;
@@ -623,11 +625,11 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
             for (int step = 1 << 12; step >= 1; step /= 2)
                 if (fit(QSize(ink.width(), rest + heightRows * (most + step)), module).ok())
                     most += step;
-            shaped.fit.error =
+            shaped.fit.error = errors::refusedData(
                 QStringLiteral("the label has no room for bars %1 mm tall (%2 mm at most): a lower "
                                "bar height, or none, would fit")
                     .arg(QString::number(options.barHeightMm),
-                         QString::number(std::floor(most * module * 10) / 10));
+                         QString::number(std::floor(most * module * 10) / 10)));
             return shaped;
         }
     } else {

@@ -5,6 +5,7 @@
 
 #include "draw/Recording.h"
 #include "draw/Shape.h"
+#include "errors/Error.h"
 #include "formats/Plan.h"
 #include "jobs/Choice.h"
 #include "jobs/SymbolJob.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sheets {
@@ -118,7 +120,7 @@ class SheetLayout {
     // no item fits at all.
     double sheetModuleMm() const { return m_sheetModuleMm; }
     // Why nothing can be printed (no labels at all), or nothing.
-    QString error() const;
+    std::optional<errors::Error> error() const;
 
   private:
     Sheet m_sheet;
@@ -139,11 +141,11 @@ struct Fit {
     int dotsPerModule = 0; // at the resolution fitted for
     QRectF symbolMm;       // the symbol's ink with its quiet zones beside it
     QRectF captionMm;      // empty without a caption
-    QString error;         // does not fit even at one dot a module
+    std::optional<errors::Error> error; // does not fit even at one dot a module
     QString warning;       // fits only below the smallest readable module
     double largestMm = 0;  // the largest module that fits, not held to whole dots
     int droppedRows = 0;   // of the flexible rows: the bars shortened by this many modules
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return !error; }
 };
 
 // Fits a symbol of `modules` (the surface's inked pixels) with `captionLines`

@@ -274,7 +274,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         const QRect band = shaped.band.drawn();
         const Fit& fit = shaped.fit;
         if (!fit.ok()) {
-            result.empty.push_back(note(layout, slot, fit.error));
+            result.empty.push_back(note(layout, slot, fit.error->text));
             continue;
         }
         // Every label is counted, each copy too; the copies of one warning
@@ -381,8 +381,8 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, const PaintOptions& options)
 {
     PaintResult result;
-    if (const QString error = layout.error(); !error.isEmpty()) {
-        result.error = error;
+    if (std::optional<errors::Error> error = layout.error()) {
+        result.error = std::move(error);
         return result;
     }
     // A printer may keep margins it cannot print on: its origin is then moved
@@ -393,11 +393,11 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     const QSizeF paper = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
     if (std::abs(paper.width() - sheet.pageMm.width()) > 1 ||
         std::abs(paper.height() - sheet.pageMm.height()) > 1) {
-        result.error =
+        result.error = errors::usageError(
             QStringLiteral("The printer's paper is %1 x %2 mm, not the %3 x %4 mm of %5: the labels "
                            "would not be where the sheet has them.")
                 .arg(mm(paper.width()), mm(paper.height()), mm(sheet.pageMm.width()),
-                     mm(sheet.pageMm.height()), sheet.name);
+                     mm(sheet.pageMm.height()), sheet.name));
         return result;
     }
     const int dpiX = device.logicalDpiX();
@@ -405,7 +405,7 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     const QRect paint = device.pageLayout().paintRectPixels(dpiX);
     QPainter painter;
     if (!painter.begin(&device)) {
-        result.error = QStringLiteral("The printer could not be started.");
+        result.error = errors::ioError(QStringLiteral("The printer could not be started."));
         return result;
     }
     std::optional<Checker> checker;
@@ -414,11 +414,11 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
     for (int page = 0; page < layout.pageCount(); ++page) {
         if (options.progress && !options.progress(page, layout.pageCount())) {
             result.cancelled = true;
-            result.error = QStringLiteral("Cancelled: no file is written.");
+            result.error = errors::interrupted(QStringLiteral("Cancelled: no file is written."));
             break;
         }
         if (page > 0 && !device.newPage()) {
-            result.error = QStringLiteral("Page %1 could not be started.").arg(page + 1);
+            result.error = errors::ioError(QStringLiteral("Page %1 could not be started.").arg(page + 1));
             break;
         }
         painter.resetTransform();
@@ -434,8 +434,8 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
         for (auto& n : one.empty)
             result.empty.push_back(std::move(n));
     }
-    if (!painter.end() && result.error.isEmpty())
-        result.error = QStringLiteral("The pages could not be completed.");
+    if (!painter.end() && !result.error)
+        result.error = errors::ioError(QStringLiteral("The pages could not be completed."));
     if (checker) {
         std::vector<LabelNote> unread = checker->finish();
         result.unread.insert(result.unread.end(), unread.begin(), unread.end());
@@ -477,8 +477,8 @@ PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options
                           bool refuseUnread, const formats::SaveOptions& save)
 {
     PaintResult result;
-    if (const QString error = layout.error(); !error.isEmpty()) {
-        result.error = error;
+    if (std::optional<errors::Error> error = layout.error()) {
+        result.error = std::move(error);
         return result;
     }
     // Before a page is drawn: it would be kept all the same.
@@ -493,27 +493,32 @@ PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options
             return file.errorString();
         result = paintPdf(file, layout, options);
         if (!result.ok())
-            return result.error;
+            return result.error->text;
         if (!file.flush() || file.error() != QFileDevice::NoError)
             return file.errorString();
         if (result.labels == 0)
-            result.error = QStringLiteral("No symbol fits its label; %1 is not written.").arg(shown);
+            result.error = errors::refusedData(
+                QStringLiteral("No symbol fits its label; %1 is not written.").arg(shown));
         else if (refuseUnread && !result.unread.empty())
-            result.error = QStringLiteral("%1 label(s) do not read back; %2 is not written.")
-                               .arg(result.unread.size())
-                               .arg(shown);
-        return result.error;
+            result.error = errors::Error{errors::Error::Kind::NotChecked,
+                                         QStringLiteral("%1 label(s) do not read back; %2 is not written.")
+                                             .arg(result.unread.size())
+                                             .arg(shown),
+                                         {}};
+        return result.error ? result.error->text : QString();
     });
     if (!result.ok())
         return result;
     if (!staged.ok()) {
-        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, staged.error());
+        result.error =
+            errors::ioError(QStringLiteral("%1 could not be written: %2").arg(shown, staged.error()));
         return result;
     }
     const formats::SaveResult saved = staged.commit();
     result.existed = saved.existed;
     if (!saved.saved && !saved.existed)
-        result.error = QStringLiteral("%1 could not be written: %2").arg(shown, saved.error);
+        result.error =
+            errors::ioError(QStringLiteral("%1 could not be written: %2").arg(shown, saved.error->text));
     return result;
 }
 

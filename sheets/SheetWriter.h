@@ -3,6 +3,7 @@
 // Sheets of labels painted: a page onto any painter (the dialog's preview,
 // with the labels' outlines), every page onto a printer, or a whole PDF file.
 
+#include "errors/Error.h"
 #include "formats/SaveFile.h"
 #include "jobs/SymbolJob.h"
 #include "sheets/SheetLayout.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -59,7 +61,7 @@ struct PaintOptions {
 };
 
 struct PaintResult {
-    QString error;                   // the pages were not (all) made
+    std::optional<errors::Error> error; // the pages were not (all) made
     std::vector<LabelNote> unread;   // symbols that did not read back
     std::vector<LabelNote> warnings; // too small to read reliably
     std::vector<LabelNote> empty;    // left empty: the symbol does not fit the label
@@ -69,7 +71,7 @@ struct PaintResult {
     bool existed = false;
     bool cancelled = false; // by options.progress; `error` says so
 
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return !error; }
 };
 
 // Lets Qt keep label text of up to 256 pixels in its glyph cache. The labels

@@ -796,7 +796,7 @@ desktop::DragData StudioWindow::dragData()
 {
     finishDrawing();
     if (!symbolShown())
-        return {nullptr, tr("There is no symbol to drag.")};
+        return {nullptr, errors::usageError(tr("There is no symbol to drag."))};
     return dragShownSymbol(m_dragFolder, *m_symbol.surface, exportFileName(QStringLiteral("png")), shape());
 }
 
@@ -804,7 +804,7 @@ void StudioWindow::dragSymbol()
 {
     desktop::DragData dragged = dragData();
     if (!dragged.mime) {
-        message(QMessageBox::Warning, kCaption, tr("The symbol cannot be dragged: ") + dragged.error);
+        message(QMessageBox::Warning, kCaption, tr("The symbol cannot be dragged: ") + dragged.error->text);
         return;
     }
     auto* drag = new QDrag(this);

@@ -292,6 +292,8 @@ class TestCli : public QObject {
     void longSymbolIsHeldAtMostTwice();
     void signalLeavesOnlyWholeFiles_data();
     void signalLeavesOnlyWholeFiles();
+    void errorKindDecidesTheStatus_data();
+    void errorKindDecidesTheStatus();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
     void sheetCsvColumnBeyondTheFile_data();
     void sheetCsvColumnBeyondTheFile();
@@ -1772,6 +1774,61 @@ void TestCli::batchWritesEachLineAsItArrives()
              QStringLiteral("C4"));
 }
 
+void TestCli::errorKindDecidesTheStatus_data()
+{
+    using Kind = errors::Error::Kind;
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("said"); // on standard error: the fault is the one meant
+    // "file" is a file: a folder under it can be neither read nor made.
+    QTest::newRow("one symbol, usage") << "-t code128 -d 1 -o x.png --dpi 0" << QByteArray()
+                                       << int(Kind::Usage) << "Try 'barcode-generator --help'";
+    QTest::newRow("one symbol, refused data")
+        << "-t ean13 -d ABC -o x.png" << QByteArray() << int(Kind::RefusedData) << "";
+    QTest::newRow("one symbol, I/O") << "-t code128 -d 1 -o file/x.png" << QByteArray() << int(Kind::Io)
+                                     << "file/x.png not written";
+    QTest::newRow("one symbol, not checked")
+        << "-t postnet -d 12345 -o x.png --verify" << QByteArray() << int(Kind::NotChecked) << "Not checked";
+    QTest::newRow("batch, usage") << "-t code128 --batch - -o {x}.png" << QByteArray("1\n")
+                                  << int(Kind::Usage) << "Try 'barcode-generator --help'";
+    QTest::newRow("batch input, I/O")
+        << "-t code128 --batch none.txt -o {n}.png" << QByteArray() << int(Kind::Io) << "none.txt";
+    QTest::newRow("batch line, refused data") << "-t ean13 --batch - -o {n}.png --quiet"
+                                              << QByteArray("ABC\n") << int(Kind::RefusedData) << "line 1: ";
+    QTest::newRow("batch line, I/O") << "-t code128 --batch - -o file/{n}.png --quiet" << QByteArray("1\n")
+                                     << int(Kind::Io) << "line 1: file/1.png not written";
+    QTest::newRow("batch line, not checked")
+        << "-t postnet --batch - -o {n}.png --quiet --verify" << QByteArray("12345\n")
+        << int(Kind::NotChecked) << "line 1: 1.png not written: Not checked";
+    QTest::newRow("sheet, usage") << "--sheet Avery_5160 -d 1 --first-label 31 -o s.pdf" << QByteArray()
+                                  << int(Kind::Usage) << "--first-label 31";
+    QTest::newRow("sheet, refused data")
+        << "--sheet Avery_5160 -t ean13 -d ABC -o s.pdf" << QByteArray() << int(Kind::RefusedData) << "";
+    QTest::newRow("sheet, I/O") << "--sheet Avery_5160 -d 1 -o file/s.pdf" << QByteArray() << int(Kind::Io)
+                                << "could not be written";
+    QTest::newRow("sheet, not checked") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify"
+                                        << QByteArray() << int(Kind::NotChecked) << "Not checked";
+}
+
+// Whichever front end finds a fault, the run ends with the status of the
+// fault's kind, as cli::exitStatus gives it, and writes nothing.
+void TestCli::errorKindDecidesTheStatus()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, kind);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("file")), "a file, not a folder"));
+    QStringList words = arguments.split(u' ');
+    words.replaceInStrings(QStringLiteral("Avery_5160"), QStringLiteral("Avery 5160"));
+    const Run run = runProgram(words, dir.path(), input);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QCOMPARE(run.status, cli::exitStatus(errors::Error{errors::Error::Kind(kind), {}, {}}));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("file")});
+}
+
 void TestCli::signalLeavesOnlyWholeFiles_data()
 {
     QTest::addColumn<int>("signal");
@@ -1812,6 +1869,7 @@ void TestCli::signalLeavesOnlyWholeFiles()
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), status);
+    QCOMPARE(cli::exitStatus(errors::interrupted({}, signal)), status);
     const QStringList files = filesIn(out);
     QVERIFY(files.size() >= 20);
     if (!waiting)

@@ -390,7 +390,7 @@ void TestExport::filesScanAtTheirSize()
     settings.dpi = dpi;
     const QString file = path(QStringLiteral("scan.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved && saved.error.isEmpty(), qPrintable(saved.error));
+    QVERIFY2(saved.saved && !saved.error, qPrintable(errors::textOf(saved.error)));
     const double dotMm = kMmPerInch / dpi; // one device dot at the chosen resolution
     const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
 
@@ -718,7 +718,10 @@ void TestExport::refusesWhatItCannotWrite()
     QFile::remove(file);
     const formats::SaveResult saved = formats::write(w->Picture1(), settings, file);
     QCOMPARE(saved.saved, reason.isEmpty());
-    QCOMPARE(saved.error, plan.error);
+    QCOMPARE(errors::textOf(saved.error), plan.error);
+    // What the settings ask cannot be drawn: the data's refusal, not the disk's.
+    if (saved.error)
+        QCOMPARE(int(saved.error->kind), int(errors::Error::Kind::RefusedData));
     QCOMPARE(QFileInfo::exists(file), reason.isEmpty());
     QCOMPARE(formats::encode(w->Picture1(), settings).bytes.isEmpty(), !reason.isEmpty());
 }
@@ -834,7 +837,7 @@ void TestExport::failedWriteKeepsTheOldFile()
         saved = formats::write(w->Picture1(), settings, file);
     }
     QVERIFY(!saved.saved);
-    QVERIFY(!saved.error.isEmpty());
+    QVERIFY(saved.error);
     QCOMPARE(readAll(QDir(folder.path()).filePath(name)), QByteArray("previous contents"));
     // No temporary file left beside it, no folder made.
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -884,7 +887,7 @@ void TestExport::printsAtTrueSize()
     QPrinter& printer = *device;
     printer.setResolution(dpi);
     const desktop::PrintResult printed = desktop::printSymbol(printer, surface, moduleMm, caption);
-    QVERIFY2(printed.ok(), qPrintable(printed.error));
+    QVERIFY2(printed.ok(), qPrintable(errors::textOf(printed.error)));
     QCOMPARE(printed.dotsPerModuleX, dots);
     QCOMPARE(printed.dotsPerModuleY, dots);
     QVERIFY(std::abs(printed.moduleMm - dots * kMmPerInch / dpi) < 1e-9);
@@ -932,7 +935,8 @@ void TestExport::printFailuresAreReported()
     printer->setResolution(600);
     const desktop::PrintResult tooWide = desktop::printSymbol(*printer, w->Picture1(), 2.0);
     QVERIFY(!tooWide.ok());
-    QVERIFY2(tooWide.error.contains(QStringLiteral("printable area")), qPrintable(tooWide.error));
+    QVERIFY2(errors::textOf(tooWide.error).contains(QStringLiteral("printable area")),
+             qPrintable(errors::textOf(tooWide.error)));
     QVERIFY(!QFileInfo::exists(pdf));
     QVERIFY(!desktop::printSymbol(*printer, w->Picture1(), 0.0).ok());
     QVERIFY(!QFileInfo::exists(pdf));
@@ -944,7 +948,7 @@ void TestExport::printFailuresAreReported()
     printer = w.platform->printer();
     const desktop::PrintResult broken = desktop::printSymbol(*printer, w->Picture1(), 0.2);
     QVERIFY(!broken.ok());
-    QVERIFY(!broken.error.isEmpty());
+    QVERIFY(broken.error);
 }
 
 void TestExport::printedPdfIsWholeOrAbsent_data()
@@ -974,21 +978,22 @@ void TestExport::printedPdfIsWholeOrAbsent()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     QStringList painting; // what was wrong in the folder while a page was painted
-    const QString error = desktop::printPages(printer, [&](QPagedPaintDevice& device) -> QString {
-        QPainter painter(&device);
-        for (int page = 1; page <= 3; ++page) {
-            if (page > 1 && !device.newPage())
-                return QStringLiteral("page %1 not started").arg(page);
-            if (page == stopOnPage)
-                return QStringLiteral("Cancelled on page %1").arg(page);
-            painter.fillRect(QRect(0, 0, 100 * page, 100), Qt::black);
-            if (testing::readAll(pdf) != old)
-                painting << QStringLiteral("page %1: the target changed").arg(page);
-            if (files().size() != before + 1)
-                painting << QStringLiteral("page %1: %2").arg(page).arg(files().join(u','));
-        }
-        return QString();
-    });
+    const QString error = errors::textOf(
+        desktop::printPages(printer, [&](QPagedPaintDevice& device) -> std::optional<errors::Error> {
+            QPainter painter(&device);
+            for (int page = 1; page <= 3; ++page) {
+                if (page > 1 && !device.newPage())
+                    return errors::ioError(QStringLiteral("page %1 not started").arg(page));
+                if (page == stopOnPage)
+                    return errors::ioError(QStringLiteral("Cancelled on page %1").arg(page));
+                painter.fillRect(QRect(0, 0, 100 * page, 100), Qt::black);
+                if (testing::readAll(pdf) != old)
+                    painting << QStringLiteral("page %1: the target changed").arg(page);
+                if (files().size() != before + 1)
+                    painting << QStringLiteral("page %1: %2").arg(page).arg(files().join(u','));
+            }
+            return std::nullopt;
+        }));
     QVERIFY2(painting.isEmpty(), qPrintable(painting.join(u'\n')));
     if (stopOnPage > 0) {
         QCOMPARE(error, QStringLiteral("Cancelled on page %1").arg(stopOnPage));
@@ -1261,7 +1266,7 @@ void TestExport::turnedFilesHoldTheTurnedSymbol()
     settings.shape.rotation = rotation;
     const QString file = path(QStringLiteral("turned.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const QSize upright = QSize(source.width(), source.height()) * k;
     const QSize turned = rotation == 180 ? upright : upright.transposed();
     const QImage picture = pictureOf(file, format, turned, k, path(QStringLiteral("turned-pdf")));
@@ -1304,7 +1309,7 @@ void TestExport::barHeightIsMeasuredInTheFile()
     settings.shape.rotation = rotation;
     const QString file = path(QStringLiteral("tall.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     // The rest of the picture keeps its modules: only the bars' rows change.
     const int barsIn = barBottom - barTop + 1;
     if (format == Format::Png) {
@@ -1386,7 +1391,7 @@ void TestExport::overallWidthFits()
     QVERIFY2(p.ok(), qPrintable(p.error));
     const QString file = path(QStringLiteral("wide.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const bool turned = rotation % 180 != 0;
     const QImage upright = surface.Image();
     // The bars' height, where it is set, lies across the width.
@@ -1527,7 +1532,7 @@ void TestExport::pdfPageIsTheSymbol()
     QVERIFY2(p.ok(), qPrintable(p.error));
     const QString file = path(QStringLiteral("page.pdf"));
     const formats::SaveResult saved = formats::write(surface, settings, file);
-    QVERIFY2(saved.saved, qPrintable(saved.error));
+    QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
     const auto box =
         QRegularExpression(QStringLiteral("/MediaBox \\[([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)"))
             .match(QString::fromLatin1(readAll(file)));

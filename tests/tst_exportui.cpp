@@ -712,7 +712,7 @@ void TestExportUi::dragOffersPngSvgAndFile()
     w->Text1->setText(QStringLiteral("DRAG ME"));
     ExportDialog::remember({Format::Pdf, 0.25, 300, QColor(0, 0, 0x80), Qt::white, false});
     const desktop::DragData data = w->dragData();
-    QVERIFY2(data.mime, qPrintable(data.error));
+    QVERIFY2(data.mime, qPrintable(errors::textOf(data.error)));
     const QMimeData& mime = *data.mime;
     QVERIFY(mime.hasFormat(QStringLiteral("image/png")));
     QVERIFY(mime.hasFormat(QStringLiteral("image/svg+xml")));

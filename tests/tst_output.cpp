@@ -405,7 +405,7 @@ void TestOutput::keepingSaveNeverReplaces()
     }
     QVERIFY(!result.saved);
     QVERIFY(result.existed);
-    QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+    QVERIFY2(!result.error, qPrintable(errors::textOf(result.error)));
     const QFileInfo info(path);
     QCOMPARE(info.isSymLink(), inTheWay == u"link");
     QCOMPARE(info.isDir(), inTheWay == u"folder");
@@ -456,9 +456,9 @@ void TestOutput::batchLineOutOfMemoryIsRefusedAlone()
     QCOMPARE(summary.failed, 1);
     QCOMPARE(reports.size(), size_t(1));
     QCOMPARE(reports.front().line, 2);
-    QVERIFY2(reports.front().message.endsWith(
+    QVERIFY2(reports.front().message().endsWith(
                  QLatin1String("2.png not written: there is not enough memory to draw it")),
-             qPrintable(reports.front().message));
+             qPrintable(reports.front().message()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              (QStringList{"1.png", "3.png", "4.png"}));
     QCOMPARE(QString::fromStdString(testing::decode(QImage(dir.filePath(QStringLiteral("4.png"))),
@@ -517,7 +517,8 @@ void TestOutput::batchNeverHoldsALongLineWhole()
     QCOMPARE(summary.written, 1);
     QCOMPARE(reports.size(), size_t(1));
     QCOMPARE(reports.front().line, 1);
-    QCOMPARE(reports.front().message, jobs::dataTooLongMessage());
+    QCOMPARE(reports.front().message(), jobs::dataTooLongMessage());
+    QCOMPARE(int(reports.front().error->kind), int(errors::Error::Kind::RefusedData));
     // A sanitizer keeps the heap to itself: nothing to measure then.
     if (input.peak > 0)
         QVERIFY2(input.peak < before.uordblks + before.hblkhd + (kLength >> 4),

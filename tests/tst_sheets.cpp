@@ -560,7 +560,8 @@ void TestSheets::everySupportedProductFitsItsPage()
         if (!product.supported())
             continue;
         const SheetLayout layout(product.sheet, itemsOf({QStringLiteral("1")}), {}, {}, drawer.drawer());
-        QVERIFY2(layout.error().isEmpty(), qPrintable(product.name() + QLatin1String(": ") + layout.error()));
+        QVERIFY2(!layout.error(),
+                 qPrintable(product.name() + QLatin1String(": ") + errors::textOf(layout.error())));
     }
     // A handful of entries of the data set really do run off their page.
     QVERIFY2(wrong.size() < 20, qPrintable(wrong.join(QLatin1String(", "))));
@@ -606,13 +607,13 @@ void TestSheets::everyLabelHoldsItsLineInOrder()
     LayoutOptions options;
     options.firstLabel = firstLabel;
     const SheetLayout layout(sheet, itemsOf(lines), {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     QCOMPARE(layout.pageCount(), 2);
 
     PaintOptions paint;
     paint.readBack = verify::lineCheck(jobs::kindOf(symbology), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, int(lines.size()));
     QVERIFY(pdf.result.unread.empty());
 
@@ -770,7 +771,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     const SheetResult custom = product.startsWith(QLatin1String("page="))
                                    ? makeSheet(*parseCustomSheet(product).custom)
                                    : SheetResult{catalogue().find(product)->sheet, {}};
-    QVERIFY2(custom.ok(), qPrintable(custom.error));
+    QVERIFY2(custom.ok(), qPrintable(errors::textOf(custom.error)));
     const Sheet& sheet = custom.sheet;
     Drawer drawer;
     const auto kind = zint::Own(symbology);
@@ -784,7 +785,7 @@ void TestSheets::labelsHoldTheSymbolAndItsQuietZonesOnly()
     PaintOptions paint;
     paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
     QVERIFY2(pdf.result.warnings.empty(),
              qPrintable(pdf.result.warnings.empty() ? QString() : pdf.result.warnings.front().text()));
@@ -900,7 +901,7 @@ void TestSheets::discAndOvalSymbolsTakeTheLargestArea()
     for (const int spot : {0, sheet.labelsPerPage() - 1}) {
         const ShapedSymbol shaped = shapeSymbol(sheet, spot, symbol, {data}, options, 600);
         const QString where = QStringLiteral("label %1").arg(spot + 1);
-        QVERIFY2(shaped.fit.ok(), qPrintable(where + u' ' + shaped.fit.error));
+        QVERIFY2(shaped.fit.ok(), qPrintable(where + u' ' + errors::textOf(shaped.fit.error)));
         QCOMPARE(shaped.quarterTurns, 0);
         QVERIFY2(shaped.fit.moduleMm >= leastModuleMm,
                  qPrintable(QStringLiteral("%1: a module of %2 mm").arg(where).arg(shaped.fit.moduleMm)));
@@ -991,14 +992,14 @@ void TestSheets::fitting()
     QFETCH(int, quiet);
     QFETCH(int, quietRows);
     const SheetResult made = makeSheet(*parseCustomSheet(spec).custom);
-    QVERIFY2(made.ok(), qPrintable(made.error));
+    QVERIFY2(made.ok(), qPrintable(errors::textOf(made.error)));
     const Fit fit = fitSymbol(made.sheet, 0, modules, {}, QFont(), asked, 300, quiet, 0, 0, quietRows);
     if (moduleMm == 0) {
         QVERIFY(!fit.ok());
-        QVERIFY(fit.error.contains(QLatin1String("does not fit")));
+        QVERIFY(errors::textOf(fit.error).contains(QLatin1String("does not fit")));
         return;
     }
-    QVERIFY2(fit.ok(), qPrintable(fit.error));
+    QVERIFY2(fit.ok(), qPrintable(errors::textOf(fit.error)));
     QVERIFY2(std::abs(fit.moduleMm - moduleMm) < 1e-9, qPrintable(QString::number(fit.moduleMm, 'f', 4)));
     QCOMPARE(!fit.warning.isEmpty(), warned);
     const QRectF content = made.sheet.contentRect(0);
@@ -1111,14 +1112,14 @@ void TestSheets::symbolsFillTheirLabels()
     LayoutOptions options;
     options.dpi = dpi;
     const SheetLayout layout(sheet, std::move(items), {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     QVERIFY2(layout.sheetModuleMm() >= leastModuleMm, qPrintable(QString::number(layout.sheetModuleMm())));
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = dpi;
     paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, count);
     QVERIFY2(pdf.result.warnings.empty(),
              qPrintable(pdf.result.warnings.empty() ? QString() : pdf.result.warnings.front().text()));
@@ -1210,7 +1211,7 @@ void TestSheets::askedShapeWinsOnLabels()
     paint.checkDpi = dpi;
     paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Code128), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, 1);
     // The read-back reads the label as turned.
     QVERIFY2(pdf.result.unread.empty(),
@@ -1285,18 +1286,18 @@ void TestSheets::smallModuleWarningSaysWhatHelps()
     const SheetResult made = product.startsWith(QLatin1String("page="))
                                  ? makeSheet(*parseCustomSheet(product).custom)
                                  : SheetResult{catalogue().find(product)->sheet, {}};
-    QVERIFY2(made.ok(), qPrintable(made.error));
+    QVERIFY2(made.ok(), qPrintable(errors::textOf(made.error)));
     Drawer drawer;
     LayoutOptions options;
     options.barHeightMm = barHeightMm;
     options.rotation = rotation;
     const SheetLayout layout(made.sheet, itemsOf({data}), {}, options, drawer.drawer());
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     PaintOptions paint;
     paint.exactModule = true;
     paint.checkDpi = kSheetDpi;
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(int(pdf.result.warnings.size()), 1);
     const QString warning = pdf.result.warnings.front().message;
     QVERIFY2(warning.endsWith(advice), qPrintable(warning));
@@ -1457,7 +1458,7 @@ void TestSheets::humanReadableLineIsCentredUnderTheBars()
     PaintOptions paint;
     paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
     QVERIFY(pdf.result.unread.empty());
 
@@ -1573,7 +1574,7 @@ void TestSheets::humanReadableLineTakesTheCaptionsSize()
     options.dpi = dpi;
     options.captionFont = captionFont(QString());
     const SheetLayout layout(sheet, {{data, caption, 1}}, {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     const ShapedSymbol shaped =
         shapeSymbol(sheet, 0, draw(data), caption, options, dpi, layout.sheetModuleMm());
     QVERIFY2(shaped.fit.moduleMm >= leastModuleMm - 1e-9, qPrintable(QString::number(shaped.fit.moduleMm)));
@@ -1585,7 +1586,7 @@ void TestSheets::humanReadableLineTakesTheCaptionsSize()
     if (format >= 0)
         paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
     QVERIFY(pdf.result.unread.empty());
 
@@ -1670,11 +1671,11 @@ void TestSheets::barsAreAlikeWhateverTheLetters()
     LayoutOptions options;
     options.captionFont = captionFont(QString());
     const SheetLayout layout(sheet, std::move(items), {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     PaintOptions paint;
     paint.readBack = verify::lineCheck(jobs::kindOf(kind), true);
     const SheetPdf pdf = sheetPdf(layout, paint); // whole dots at 600 dpi
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QVERIFY(pdf.result.unread.empty());
     constexpr int dpi = 600;
     constexpr double pxPerMm = dpi / 25.4;
@@ -1746,7 +1747,7 @@ void TestSheets::captionsTakeTheWidthACurvedLabelAllows()
     options.dpi = dpi;
     options.captionFont = captionFont(QString());
     const SheetLayout layout(sheet, {{data, {caption}, 1}}, {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     const Fit fit = shapeSymbol(sheet, 0, draw(data), {caption}, options, dpi, layout.sheetModuleMm()).fit;
     const QFontMetricsF metrics(options.captionFont);
     const double captionMm = metrics.horizontalAdvance(caption) / metrics.fontDpi() * 25.4;
@@ -1762,7 +1763,7 @@ void TestSheets::captionsTakeTheWidthACurvedLabelAllows()
     paint.checkDpi = dpi;
     paint.readBack = verify::lineCheck(*library);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QVERIFY(pdf.result.unread.empty());
     constexpr double pxPerMm = dpi / 25.4;
     const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
@@ -1824,7 +1825,7 @@ void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel()
     const SheetResult made = product.startsWith(QLatin1String("page="))
                                  ? makeSheet(*parseCustomSheet(product).custom)
                                  : SheetResult{catalogue().find(product)->sheet, {}};
-    QVERIFY2(made.ok(), qPrintable(made.error));
+    QVERIFY2(made.ok(), qPrintable(errors::textOf(made.error)));
     const Sheet& sheet = made.sheet;
     const zint::Kind* library = zint::kindNamed(kind);
     QVERIFY(library);
@@ -1839,12 +1840,12 @@ void TestSheets::matrixSymbolsKeepTheirQuietZonesOnTheLabel()
     LayoutOptions options;
     options.dpi = dpi;
     const SheetLayout layout(sheet, itemsOf(lines), {}, options, draw);
-    QCOMPARE(layout.error(), QString());
+    QCOMPARE(errors::textOf(layout.error()), QString());
     PaintOptions paint;
     paint.checkDpi = dpi;
     paint.readBack = verify::lineCheck(*library);
     const SheetPdf pdf = sheetPdf(layout, paint);
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     QCOMPARE(pdf.result.labels, sheet.labelsPerPage());
     QVERIFY(pdf.result.unread.empty());
 
@@ -1936,6 +1937,8 @@ void TestSheets::cancelledSheetLeavesNoFile()
     const PaintResult cancelled = writeSheetPdf(layout, options, path, false);
     QVERIFY(cancelled.cancelled);
     QVERIFY(!cancelled.ok());
+    // Neither the data's fault nor the disk's: stopped, as a batch a signal stops.
+    QCOMPARE(int(cancelled.error->kind), int(errors::Error::Kind::Interrupted));
     QCOMPARE(asked, (QList<int>{0, 3, 1, 3}));
     QCOMPARE(cancelled.labels, 30);
     // The old file as it was, and no hidden file of the new one beside it.
@@ -1948,7 +1951,7 @@ void TestSheets::cancelledSheetLeavesNoFile()
         return true;
     };
     const PaintResult whole = writeSheetPdf(layout, options, path, false);
-    QVERIFY2(whole.ok(), qPrintable(whole.error));
+    QVERIFY2(whole.ok(), qPrintable(errors::textOf(whole.error)));
     QCOMPARE(asked, (QList<int>{0, 3, 1, 3, 2, 3}));
     QVERIFY(testing::readAll(path).startsWith("%PDF"));
 }
@@ -1985,8 +1988,10 @@ void TestSheets::unwritableTargetIsFoundBeforeDrawing()
         writeSheetPdf(layout, {}, dir.filePath(name), false, {.keepExisting = keep});
     QCOMPARE(drawn, 0);
     QCOMPARE(result.existed, keep);
-    QVERIFY2(result.error.contains(error), qPrintable(result.error));
+    QVERIFY2(errors::textOf(result.error).contains(error), qPrintable(errors::textOf(result.error)));
     QCOMPARE(result.ok(), error.isEmpty());
+    if (result.error)
+        QCOMPARE(int(result.error->kind), int(errors::Error::Kind::Io));
     QCOMPARE(testing::readAll(dir.filePath(QStringLiteral("old.pdf"))), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"old.pdf", "taken.pdf"}));
@@ -2008,7 +2013,7 @@ void TestSheets::deviceMarginsLeaveLabelsInPlace()
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                      QMarginsF(12, 9, 7, 5), QPageLayout::Millimeter));
     const PaintResult result = paintSheet(writer, layout, {});
-    QVERIFY2(result.ok(), qPrintable(result.error));
+    QVERIFY2(result.ok(), qPrintable(errors::textOf(result.error)));
     buffer.close();
     const std::vector<QImage> pages = rasterisePdf(bytes, 254);
     QCOMPARE(int(pages.size()), 1);
@@ -2171,11 +2176,11 @@ void TestSheets::customSheets()
     QFETCH(int, labels);
     QFETCH(QRectF, lastLabel);
     const CustomSheetParse parsed = parseCustomSheet(spec);
-    QString why = parsed.error;
+    QString why = errors::textOf(parsed.error);
     SheetResult made;
     if (parsed.custom) {
         made = makeSheet(*parsed.custom);
-        why = made.error;
+        why = errors::textOf(made.error);
     }
     if (!error.isEmpty()) {
         QVERIFY2(why.contains(error), qPrintable(why));
@@ -2203,7 +2208,7 @@ void TestSheets::customSheetSpecReadsBack()
     custom.marginMm = 2;
     custom.round = true;
     const CustomSheetParse back = parseCustomSheet(custom.toSpec());
-    QVERIFY2(back.custom, qPrintable(back.error));
+    QVERIFY2(back.custom, qPrintable(errors::textOf(back.error)));
     QCOMPARE(back.custom->toSpec(), custom.toSpec());
     QCOMPARE(back.custom->columns, 4);
     QCOMPARE(back.custom->firstMm, QPointF(5.5, 6.25));
@@ -2348,7 +2353,7 @@ void TestSheets::labelSources()
             options.captionColumns.push_back(jobs::CsvColumn::parse(c));
     }
     const LabelSource source = fromText(text, options);
-    QVERIFY2(source.ok(), qPrintable(source.error));
+    QVERIFY2(source.ok(), qPrintable(errors::textOf(source.error)));
     QStringList got;
     for (const LabelItem& item : source.items)
         if (item.ok())
@@ -2406,7 +2411,7 @@ void TestSheets::csvColumnBeyondTheFile()
         options.captionColumns.push_back(jobs::CsvColumn::parse(caption));
     }
     const LabelSource source = fromText(text, options);
-    QCOMPARE(source.error, error);
+    QCOMPARE(errors::textOf(source.error), error);
     QStringList badLines;
     for (const BadItem& b : source.bad())
         badLines << QString::number(b.line);
@@ -2448,7 +2453,7 @@ void TestSheets::refusedRecordsKeepTheirPlace()
     QBuffer input(&bytes);
     input.open(QIODevice::ReadOnly);
     const LabelSource source = fromDevice(input, options);
-    QVERIFY2(source.ok(), qPrintable(source.error));
+    QVERIFY2(source.ok(), qPrintable(errors::textOf(source.error)));
     QStringList got;
     for (const LabelItem& item : source.items) {
         got << QStringLiteral("%1:%2").arg(item.line).arg(item.ok() ? item.data : QStringLiteral("-"));
@@ -2462,7 +2467,8 @@ void TestSheets::inputBeyondTheLimitsIsRefusedBeforeDrawing()
     // An endless device is read to the limit, not to the end of the memory.
     Zeros zeros;
     const LabelSource endless = fromDevice(zeros, {});
-    QVERIFY2(endless.error.contains(QLatin1String("larger than 64 MB")), qPrintable(endless.error));
+    QVERIFY2(errors::textOf(endless.error).contains(QLatin1String("larger than 64 MB")),
+             qPrintable(errors::textOf(endless.error)));
     QVERIFY(endless.items.empty());
     QVERIFY(zeros.given <= kMostInputBytes + (1 << 20));
 
@@ -2476,7 +2482,8 @@ void TestSheets::inputBeyondTheLimitsIsRefusedBeforeDrawing()
         SourceOptions options;
         options.csv = csv;
         const LabelSource many = fromDevice(input, options);
-        QVERIFY2(many.error.contains(QLatin1String("more than 100000 lines")), qPrintable(many.error));
+        QVERIFY2(errors::textOf(many.error).contains(QLatin1String("more than 100000 lines")),
+                 qPrintable(errors::textOf(many.error)));
         QVERIFY(many.items.empty());
     }
 
@@ -2491,12 +2498,13 @@ void TestSheets::inputBeyondTheLimitsIsRefusedBeforeDrawing()
     options.copies = 100000;
     const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
     const SheetLayout layout(sheet, itemsOf(numbered(QStringLiteral("C"), 2)), {}, options, counting);
-    QCOMPARE(layout.error(), QStringLiteral("200000 labels asked for: a sheet takes at most 100000."));
+    QCOMPARE(errors::textOf(layout.error()),
+             QStringLiteral("200000 labels asked for: a sheet takes at most 100000."));
     QCOMPARE(drawn, 0);
     QCOMPARE(layout.pageCount(), 0);
     options.copies = 50000;
     const SheetLayout most(sheet, itemsOf(numbered(QStringLiteral("C"), 2)), {}, options, counting);
-    QCOMPARE(most.error(), QString());
+    QCOMPARE(errors::textOf(most.error()), QString());
     QCOMPARE(most.labelCount(), 100000);
 }
 
@@ -2575,7 +2583,7 @@ void TestSheets::everyLabelANoteIsSaidOfIsCounted()
                              options, drawer.drawer());
     QCOMPARE(layout.pageCount(), 3);
     const SheetPdf pdf = sheetPdf(layout, {});
-    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
     const QStringList said = groupedNotes(pdf.result.warnings);
     QCOMPARE(said.size(), 1);
     QVERIFY2(

@@ -816,7 +816,7 @@ void TestStudio::printAndCopyServeTheSymbol()
     QCOMPARE(QString::fromStdString(testing::decode(copied, ZXing::BarcodeFormat::Aztec, 4)),
              QStringLiteral("PRINTED2"));
     const desktop::DragData dragged = s->dragData();
-    QVERIFY2(dragged.mime, qPrintable(dragged.error));
+    QVERIFY2(dragged.mime, qPrintable(errors::textOf(dragged.error)));
     QVERIFY(dragged.mime->hasUrls());
 }
 

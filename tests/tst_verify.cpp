@@ -492,7 +492,7 @@ void TestVerify::turnedReadQuickly()
         library = found;
     }
     const formats::Rendered rendered = formats::render(surface, settings);
-    QVERIFY2(rendered.ok(), qPrintable(rendered.error));
+    QVERIFY2(rendered.ok(), qPrintable(errors::textOf(rendered.error)));
     const QImage& image = rendered.image;
     if (linear)
         QCOMPARE(image.width() > image.height(), rotation % 180 == 0);

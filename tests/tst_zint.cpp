@@ -432,7 +432,7 @@ void TestZint::readsBack()
     QCOMPARE(symbol.reading, reading);
     // At 3 pixels a module as exports make it, and from the SVG at 4.
     const formats::Rendered picture = formats::render(*symbol.surface, atPixels(3));
-    QVERIFY2(picture.ok(), qPrintable(picture.error));
+    QVERIFY2(picture.ok(), qPrintable(errors::textOf(picture.error)));
     QCOMPARE(zxingRead(picture.image, k.decoder), reading);
     QCOMPARE(zxingRead(svgPicture(*symbol.surface, 4), k.decoder), reading);
 }
@@ -626,7 +626,7 @@ void TestZint::ultracodeInItsColours()
         formats::ExportSettings settings = atPixels(2);
         settings.format = format;
         const formats::Encoded file = formats::encode(*symbol.surface, settings);
-        QVERIFY2(file.ok(), qPrintable(file.error));
+        QVERIFY2(file.ok(), qPrintable(errors::textOf(file.error)));
         QCOMPARE(coloursOf(QImage::fromData(file.bytes)), expected);
     }
     // Turned, the symbol keeps its colours and the paper the one asked: a
@@ -637,7 +637,7 @@ void TestZint::ultracodeInItsColours()
         turned.background = QColor(255, 204, 0);
         turned.transparent = transparent;
         const formats::Rendered picture = formats::render(*symbol.surface, turned);
-        QVERIFY2(picture.ok(), qPrintable(picture.error));
+        QVERIFY2(picture.ok(), qPrintable(errors::textOf(picture.error)));
         const QRgb corner = picture.image.pixel(0, 0);
         QCOMPARE(qAlpha(corner), transparent ? 0 : 255);
         if (!transparent)
@@ -716,7 +716,7 @@ void TestZint::libraryBarsTakeTheHeightAsked()
     formats::ExportSettings settings = atPixels(3);
     settings.shape.barHeightMm = 12;
     const formats::Rendered picture = formats::render(surfaces.picSymbol(), settings);
-    QVERIFY2(picture.ok(), qPrintable(picture.error));
+    QVERIFY2(picture.ok(), qPrintable(errors::textOf(picture.error)));
     // The tallest bar is the height asked, to the dot its edges round to.
     const std::set<int> heights = runHeights(picture.image);
     QVERIFY(!heights.empty());

@@ -15,7 +15,7 @@ Verdict checkRedrawn(const draw::Surface& surface, const formats::ExportSettings
     const formats::Rendered picture = formats::render(surface, formats::readBackSettings(surface, settings));
     if (!picture.ok()) {
         Verdict verdict;
-        verdict.reason = picture.error;
+        verdict.reason = picture.error->text;
         return verdict;
     }
     return checkRendered(picture.image, kind, context);
