@@ -2922,6 +2922,13 @@ void TestCli::sheetInputHasLimits_data()
     QTest::newRow("copies beyond the labels a sheet takes")
         << R"sh(seq 2000 | "$0" --sheet 'Avery 5160' --batch - --copies 100000 -o c.pdf)sh"
         << "c.pdf not written: 200000000 labels asked for: a sheet takes at most 100000.";
+    // A size limit stands in for a full disk: the file's name and the system's reason.
+    QTest::newRow("a full disk pages into a sheet")
+        << R"sh(trap '' XFSZ; ulimit -f 50; seq 3000 | "$0" --sheet 'Avery 5160' --batch - -o big.pdf)sh"
+        << "big.pdf could not be written: File too large";
+    QTest::newRow("a full disk on a sheet of one page")
+        << R"sh(trap '' XFSZ; ulimit -f 2; "$0" -d A --sheet 'Avery 5160' -o one.pdf)sh"
+        << "one.pdf could not be written: File too large";
 }
 
 void TestCli::sheetInputHasLimits()
