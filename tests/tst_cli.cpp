@@ -288,6 +288,8 @@ class TestCli : public QObject {
     void longSymbolIsHeldAtMostTwice();
     void signalLeavesOnlyWholeFiles_data();
     void signalLeavesOnlyWholeFiles();
+    void signalStopsASheet_data();
+    void signalStopsASheet();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
     void sheetCsvColumnBeyondTheFile_data();
     void sheetCsvColumnBeyondTheFile();
@@ -1712,6 +1714,56 @@ void TestCli::batchWritesEachLineAsItArrives()
              QStringLiteral("C4"));
 }
 
+void TestCli::signalStopsASheet_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "interrupted";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "terminated";
+}
+
+// Ctrl+C or a kill while a sheet's pages are written: said as a batch says
+// it, with the shell's status, and the hidden file the pages went into is
+// removed with the rest.
+void TestCli::signalStopsASheet()
+{
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 1; i <= 30000; ++i)
+        lines += "LINE " + QByteArray::number(i) + '\n';
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("lines.txt")), lines));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(testing::withoutDisplay());
+    process.start(QStringLiteral(PROGRAM_PATH),
+                  {"-t", "code128", "--sheet", "Avery 5160", "--batch", "lines.txt", "-o", "s.pdf"});
+    QVERIFY(process.waitForStarted());
+    // Under way: pages are in the hidden file.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (file.fileName().startsWith(QLatin1Char('.')) && file.size() > 0)
+                    return true;
+            return false;
+        },
+        30000));
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == status, qPrintable(err));
+    static const QRegularExpression end(QStringLiteral(
+        "^barcode-generator: (\\w+): stopped after [0-9]+ of 1000 pages; s.pdf is not written\n$"));
+    const QRegularExpressionMatch match = end.match(err);
+    QVERIFY2(match.hasMatch(), qPrintable(err));
+    QCOMPARE(match.captured(1), said);
+    QCOMPARE(filesIn(dir.path()), QStringList{"lines.txt"});
+}
+
 void TestCli::signalLeavesOnlyWholeFiles_data()
 {
     QTest::addColumn<int>("signal");
@@ -2255,9 +2307,9 @@ void TestCli::libraryOptionsFollowTheirTable()
         QVERIFY(parsed.refusal);
         QCOMPARE(parsed.refusal->kind, errors::Error::Kind::Usage);
         const QString title = QString::fromUtf8(parsed.settings.kind->title);
-        QVERIFY2(parsed.refusal->text.startsWith(
-                     QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
-                 qPrintable(parsed.refusal->text));
+        QVERIFY2(
+            parsed.refusal->text.startsWith(QStringLiteral("--%1 does not apply to %2: ").arg(option, title)),
+            qPrintable(parsed.refusal->text));
         return;
     }
     QVERIFY2(!parsed.refusal, qPrintable(parsed.refusal ? parsed.refusal->text : QString()));
