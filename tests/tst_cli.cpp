@@ -1116,6 +1116,28 @@ void TestCli::invalidUtf8IsRefused_data()
                                 << "line 2: Invalid UTF-8 at byte 2: the data must be UTF-8 text\n"
                                    "barcode-generator: 1 of 3 lines not written"
                                 << QStringList{"1-ok.png", QString::fromUtf8("3-été.png")};
+    // Wide text is refused once, said as what it is, not line by line as bad UTF-8.
+    QTest::newRow("batch of UTF-16 (little-endian)")
+        << R"sh("$0" -t qr --batch - -o '{n}.png')sh"
+        << QByteArray("\xff\xfe"
+                      "A\0\n\0B\0\n\0",
+                      10)
+        << 1 << "barcode-generator: -: the text is UTF-16, not UTF-8: save it as UTF-8 and try again"
+        << QStringList();
+    QTest::newRow("sheet of UTF-16 (big-endian)")
+        << R"sh("$0" -t qr --sheet 'Avery 5160' --batch - -o s.pdf)sh"
+        << QByteArray("\xfe\xff\0A\0\n\0B\0\n", 10) << 1
+        << "barcode-generator: The input cannot be read: the text is UTF-16, not UTF-8: save it as UTF-8 and "
+           "try again."
+        << QStringList();
+    QTest::newRow("batch of UTF-32")
+        << R"sh("$0" -t qr --batch - -o '{n}.png')sh" << QByteArray("\xff\xfe\0\0A\0\0\0\n\0\0\0", 12) << 1
+        << "barcode-generator: -: the text is UTF-32, not UTF-8: save it as UTF-8 and try again"
+        << QStringList();
+    // Old Mac text: CR alone ends its lines; CR LF is still one line end.
+    QTest::newRow("batch of CR line ends")
+        << R"sh("$0" -t qr --batch - -o '{n}-{data}.png')sh" << QByteArray("A1\rA2\rA3") << 0 << QString()
+        << QStringList{"1-A1.png", "2-A2.png", "3-A3.png"};
 }
 
 // Bytes that are not UTF-8 are refused where they are given, never encoded
@@ -2863,6 +2885,13 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
     QTest::newRow("bad bytes on two lines of one quoted record")
         << QByteArray("GOOD1\n\"BAD\xff\nMORE\xff\"\nGOOD3\n") << "--csv"
         << QStringList{"GOOD1", "", "GOOD3", ""} << "Line 2: Invalid UTF-8";
+    // Old Mac text: CR alone ends each line, and the lines keep their numbers.
+    QTest::newRow("CR line ends, a header and a record without data")
+        << QByteArray("sku,name\rA1,one\rB2\rC3,three\r") << "--csv --header --column 2"
+        << QStringList{"one", "", "three", ""} << "Line 3 has 1 column, no column 2";
+    QTest::newRow("CR line ends, bad bytes in the second record")
+        << QByteArray("ONE\r\xff\rTHREE\r") << "--csv" << QStringList{"ONE", "", "THREE", ""}
+        << "Line 2: Invalid UTF-8";
     QTest::newRow("records without data, label left empty")
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2"
         << QStringList{"1", "", "3", "", "5", ""}
