@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,6 +289,8 @@ class TestCli : public QObject {
     void longSymbolIsHeldAtMostTwice();
     void signalLeavesOnlyWholeFiles_data();
     void signalLeavesOnlyWholeFiles();
+    void forceReplacesOnlyFiles_data();
+    void forceReplacesOnlyFiles();
     void signalStopsASheet_data();
     void signalStopsASheet();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
@@ -1734,6 +1737,46 @@ void TestCli::batchWritesEachLineAsItArrives()
     QCOMPARE(QString::fromStdString(testing::decode(QImage(dir.filePath(QStringLiteral("C4.png"))),
                                                     ZXing::BarcodeFormat::Code128)),
              QStringLiteral("C4"));
+}
+
+void TestCli::forceReplacesOnlyFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("files"); // the files the folder holds after, besides the FIFO
+    QTest::newRow("a symbol") << QStringList{"-d", "A", "-o", "f.png"} << "f.png"
+                              << "barcode-generator: f.png not written: a pipe (FIFO) is there and is not a "
+                                 "file; it is not replaced\n"
+                              << QStringList();
+    QTest::newRow("a sheet")
+        << QStringList{"-d", "A", "--sheet", "Avery 5160", "-o", "f.pdf"} << "f.pdf"
+        << "barcode-generator: f.pdf could not be written: a pipe (FIFO) is there and is "
+           "not a file; it is not replaced\n"
+        << QStringList();
+    QTest::newRow("a batch's line") << QStringList{"--batch", "-", "-o", "{data}.png"} << "A.png"
+                                    << "line 1: A.png not written: a pipe (FIFO) is there and is not a file; "
+                                       "it is not replaced\nbarcode-generator: 1 of 2 lines not written\n"
+                                    << QStringList{"B.png"};
+}
+
+// --force replaces a file, never a pipe or a device that has the name: a
+// reader waiting on it, or the device, is not swapped for a picture.
+void TestCli::forceReplacesOnlyFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fifo);
+    QFETCH(QString, said);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(fifo)).constData(), 0644) == 0);
+    const Run run = runProgram(QStringList{"-t", "code128", "--force"} + arguments, dir.path(), "A\nB\n");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, said);
+    QCOMPARE(filesIn(dir.path()), files);
+    struct stat there {};
+    QVERIFY(::lstat(QFile::encodeName(dir.filePath(fifo)).constData(), &there) == 0 &&
+            S_ISFIFO(there.st_mode));
 }
 
 void TestCli::signalStopsASheet_data()
