@@ -205,6 +205,10 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
         say(written.error);
         return kFailed;
     }
+    // Labels no decoder reads are printed unread: said once, as for one symbol.
+    if (s.readBack && !s.verify)
+        if (const QString why = notCheckedWhy(s); !why.isEmpty())
+            say(QStringLiteral("note: %1").arg(why));
     // Labels left empty lost data, as bad lines do: the sheet is written, the run fails.
     return layout.bad().empty() && written.empty.empty() ? kSuccess : kFailed;
 }

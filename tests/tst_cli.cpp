@@ -2553,8 +2553,12 @@ void TestCli::symbologyNoDecoderReads_data()
         << QStringList{QStringLiteral("line 1: ") + refused.arg("b1.svg", "POSTNET"),
                        QStringLiteral("line 2: ") + refused.arg("b2.svg", "POSTNET"),
                        QStringLiteral("barcode-generator: 2 of 2 lines not written")};
-    QTest::newRow("sheet, written") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf" << QByteArray() << 0
-                                    << QStringList{"s.pdf"} << QStringList();
+    QTest::newRow("sheet, noted once")
+        << "--sheet Avery_5160 -t postnet --batch - -o s.pdf" << QByteArray("12345\n123456789\n") << 0
+        << QStringList{"s.pdf"} << QStringList{note};
+    QTest::newRow("sheet, --no-verify, nothing said")
+        << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --no-verify" << QByteArray() << 0
+        << QStringList{"s.pdf"} << QStringList();
     QTest::newRow("sheet, --verify") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify"
                                      << QByteArray() << 1 << QStringList()
                                      << QStringList{QStringLiteral("barcode-generator: ") +
