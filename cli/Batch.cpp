@@ -18,10 +18,11 @@ namespace cli {
 
 namespace {
 
-// Set by SIGINT and SIGTERM while a batch runs. The runner polls the flag
-// between lines and while it waits for input, then finishes or removes the
-// files in flight, so that an interrupted batch leaves only whole files. A
-// handler may do no more than this: the only state it shares is lock-free.
+// Set by SIGINT and SIGTERM while a batch or a sheet is made. The flag is
+// polled between lines, pages and while waiting for input; the files in
+// flight are then finished or removed, so that an interrupted run leaves only
+// whole files. A handler may do no more than this: the only state it shares
+// is lock-free.
 std::atomic<bool> g_stopBatch{false};
 volatile std::sig_atomic_t g_stopSignal = 0;
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
@@ -32,41 +33,45 @@ extern "C" void stopBatch(int signal)
     g_stopBatch.store(true);
 }
 
-// Catches SIGINT and SIGTERM for as long as it lives, then puts back what was
-// there. A signal the caller ignores (a shell's background job) stays ignored.
-class BatchSignals {
-  public:
-    BatchSignals()
-    {
-        for (size_t i = 0; i < kSignals.size(); ++i) {
-            if (::sigaction(kSignals[i], nullptr, &m_old[i]) != 0 || m_old[i].sa_handler == SIG_IGN)
-                continue;
-            struct sigaction action {};
-            action.sa_handler = stopBatch;
-            sigemptyset(&action.sa_mask);
-            // The workers' writes go on; the wait for input polls and sees the flag.
-            action.sa_flags = SA_RESTART;
-            m_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
-        }
-    }
-    ~BatchSignals()
-    {
-        for (size_t i = 0; i < kSignals.size(); ++i)
-            if (m_installed[i])
-                ::sigaction(kSignals[i], &m_old[i], nullptr);
-    }
-    BatchSignals(const BatchSignals&) = delete;
-    BatchSignals& operator=(const BatchSignals&) = delete;
+} // namespace
 
-    const std::atomic<bool>* stop() const { return &g_stopBatch; }
-    // The signal that stopped the batch, or 0.
-    int caught() const { return g_stopSignal; }
+StopSignals::StopSignals()
+{
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        if (::sigaction(kSignals[i], nullptr, &m_old[i]) != 0 || m_old[i].sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = stopBatch;
+        sigemptyset(&action.sa_mask);
+        // The workers' writes go on; the wait for input polls and sees the flag.
+        action.sa_flags = SA_RESTART;
+        m_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
+}
 
-  private:
-    static constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
-    std::array<struct sigaction, 2> m_old{};
-    std::array<bool, 2> m_installed{};
-};
+StopSignals::~StopSignals()
+{
+    for (size_t i = 0; i < kSignals.size(); ++i)
+        if (m_installed[i])
+            ::sigaction(kSignals[i], &m_old[i], nullptr);
+}
+
+const std::atomic<bool>* StopSignals::stop() const
+{
+    return &g_stopBatch;
+}
+
+int StopSignals::caught() const
+{
+    return g_stopSignal;
+}
+
+QString StopSignals::how() const
+{
+    return caught() == SIGINT ? QStringLiteral("interrupted") : QStringLiteral("terminated");
+}
+
+namespace {
 
 // The lines: the file --batch names, or standard input for "-".
 bool openInput(QFile& input, const QString& source)
@@ -110,13 +115,13 @@ void reportLine(QTextStream& err, const jobs::LineOutcome& outcome)
 
 // The end of a batch that did not run its course: stopped by a signal, with
 // the shell's status for it, or an input that could not be read to its end.
-std::optional<int> batchCutShort(const jobs::BatchSummary& summary, const BatchSignals& interrupts,
+std::optional<int> batchCutShort(const jobs::BatchSummary& summary, const StopSignals& interrupts,
                                  const QString& source)
 {
     if (summary.cancelled && interrupts.caught() != 0) {
         const errors::Error stopped = errors::interrupted(
             QStringLiteral("barcode-generator: %1: stopped after %2 files written, each complete")
-                .arg(QLatin1String(interrupts.caught() == SIGINT ? "interrupted" : "terminated"))
+                .arg(interrupts.how())
                 .arg(summary.written),
             interrupts.caught());
         printError(stopped.text);
@@ -165,7 +170,7 @@ int runBatch(const Settings& s, const jobs::ReadBack& readBack)
 
     QTextStream err(stderr);
     TerminalProgress progress(err, !s.quiet && ::isatty(STDERR_FILENO));
-    const BatchSignals interrupts;
+    const StopSignals interrupts;
     jobs::BatchRunner runner(batchSettings(s, readBack));
     std::optional<errors::Error> firstFailure;
     const jobs::BatchSummary summary = runner.run(

@@ -2,6 +2,7 @@
 
 #include "jobs/Fonts.h"
 
+#include "cli/Batch.h"
 #include "cli/Messages.h"
 #include "formats/Plan.h"
 #include "sheets/Catalogue.h"
@@ -137,6 +138,11 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
     if (!labels.ok())
         return fail(*labels.error);
 
+    // From here the labels are drawn and the file staged: a Ctrl-C stops
+    // between pages, and the staged file is removed, not left hidden beside
+    // the target.
+    const StopSignals interrupts;
+
     // Captions are drawn whatever the symbol.
     jobs::ensureTahoma();
     jobs::SymbolSurfaces surfaces(s.font);
@@ -174,8 +180,20 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
     sheets::PaintOptions paint;
     paint.readBack = readBack;
     paint.checkDpi = s.file.dpi;
+    paint.progress = [stop = interrupts.stop()](int, int) { return !stop->load(); };
     const sheets::PaintResult written =
         sheets::writeSheetPdf(layout, paint, s.target, s.verify, {.keepExisting = !s.replace});
+    if (written.cancelled && interrupts.caught() != 0) {
+        const errors::Error stopped =
+            errors::interrupted(QStringLiteral("%1: stopped after %2 of %3 pages; %4 is not written")
+                                    .arg(interrupts.how())
+                                    .arg(written.pages)
+                                    .arg(layout.pageCount())
+                                    .arg(s.target),
+                                interrupts.caught());
+        say(stopped.text);
+        return exitStatus(stopped);
+    }
     sayNotes(written.warnings, QStringLiteral("warning"));
     sayNotes(written.empty, QStringLiteral("error"));
     // Per label: each one that does not read is to be found on the sheet.
@@ -186,6 +204,10 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
         return fail(errors::ioError(QStringLiteral("%1 exists (--force replaces it)").arg(s.target)));
     if (!written.ok())
         return fail(*written.error);
+    // Labels no decoder reads are printed unread: said once, as for one symbol.
+    if (s.readBack && !s.verify)
+        if (const QString why = notCheckedWhy(s); !why.isEmpty())
+            say(QStringLiteral("note: %1").arg(why));
     // Labels left empty lost data, as bad lines do: the sheet is written, the run fails.
     return layout.bad().empty() && written.empty.empty() ? kSuccess
                                                          : exitStatus(errors::Error::Kind::RefusedData);

@@ -115,6 +115,13 @@ StagedFile stageWritten(const QString& path, const SaveOptions& options, const S
     const bool replacing = !options.keepExisting && ::lstat(staged.m_target.constData(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
         return fail(QStringLiteral("a folder of that name is in the way"));
+    // A device, a pipe or a socket is something other than a file that a
+    // picture would take the place of: only files, and links, are replaced.
+    if (replacing && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return fail(QStringLiteral("%1 is there and is not a file; it is not replaced")
+                        .arg(S_ISFIFO(old.st_mode)   ? QStringLiteral("a pipe (FIFO)")
+                             : S_ISSOCK(old.st_mode) ? QStringLiteral("a socket")
+                                                     : QStringLiteral("a device")));
     // A file the user made read-only is not silently replaced.
     if (replacing && S_ISREG(old.st_mode) && ::access(staged.m_target.constData(), W_OK) != 0)
         return fail(QStringLiteral("the existing file is read-only"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -25,11 +26,15 @@ qint64 countLines(QIODevice& input)
     qint64 lines = 0;
     char last = '\n';
     char buffer[1 << 16];
+    std::optional<bool> crEnds; // as LineReader decides it, from the first line end
     for (qint64 n; (n = input.read(buffer, sizeof buffer)) > 0;) {
-        lines += std::count(buffer, buffer + n, '\n');
+        if (!crEnds && std::any_of(buffer, buffer + n, [](char c) { return c == '\n' || c == '\r'; }))
+            crEnds = crEndsLines(QByteArrayView(buffer, n));
+        // Lines ending CR LF are counted by their LF, old Mac lines by their CR.
+        lines += std::count(buffer, buffer + n, crEnds.value_or(false) ? '\r' : '\n');
         last = buffer[n - 1];
     }
-    if (last != '\n')
+    if (last != '\n' && last != '\r')
         ++lines; // a last line without its line end
     input.seek(0);
     return lines;
@@ -72,15 +77,54 @@ Utf8Text lineText(QByteArray bytes)
     return strictUtf8(bytes);
 }
 
+QString wideTextRefusal(QByteArrayView start)
+{
+    const auto begins = [&](QByteArrayView mark) { return start.startsWith(mark); };
+    const char* name = nullptr;
+    if (begins(QByteArrayView("\xFF\xFE\0\0", 4)) || begins(QByteArrayView("\0\0\xFE\xFF", 4)))
+        name = "UTF-32";
+    else if (begins("\xFF\xFE") || begins("\xFE\xFF"))
+        name = "UTF-16";
+    if (!name)
+        return {};
+    return QStringLiteral("the text is %1, not UTF-8: save it as UTF-8 and try again")
+        .arg(QLatin1String(name));
+}
+
+bool crEndsLines(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            return false;
+        if (bytes[i] == '\r')
+            return i + 1 == bytes.size() || bytes[i + 1] != '\n';
+    }
+    return false;
+}
+
 LineReader::LineReader(QIODevice& input, qsizetype longest) : m_input(input), m_longest(longest)
 {
     if (auto* file = qobject_cast<QFileDevice*>(&input); file && input.isSequential())
         m_fd = file->handle();
 }
 
+// Where the line at the front of the buffer ends (its last byte), or -1 when
+// the buffer does not hold its end yet.
+qsizetype LineReader::lineEnd() const
+{
+    const qsizetype lf = m_buffer.indexOf('\n', m_start);
+    if (!m_crEnds)
+        return lf;
+    const qsizetype cr = m_buffer.indexOf('\r', m_start);
+    // CR LF is one line end, whichever ends the file's lines.
+    if (cr >= 0 && (lf < 0 || cr < lf))
+        return cr + 1 == lf ? lf : cr;
+    return lf;
+}
+
 bool LineReader::ready()
 {
-    if (m_end || m_fd < 0 || m_buffer.indexOf('\n', m_start) >= 0)
+    if (m_end || m_fd < 0 || lineEnd() >= 0)
         return true;
     pollfd p{m_fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
@@ -91,7 +135,17 @@ LineReader::Next LineReader::next(Line& line, const std::atomic<bool>* cancel)
     line = {};
     bool skipping = false;
     for (;;) {
-        if (const qsizetype end = m_buffer.indexOf('\n', m_start); end >= 0) {
+        // Known once the first line's end, or the whole input, is there.
+        if (!m_started && (m_end || m_buffer.indexOf('\n') >= 0 || m_buffer.size() > m_longest ||
+                           (m_buffer.indexOf('\r') >= 0 && m_buffer.indexOf('\r') + 1 < m_buffer.size()))) {
+            m_started = true;
+            if (const QString refusal = wideTextRefusal(m_buffer); !refusal.isEmpty()) {
+                m_error = refusal;
+                return Next::Failed;
+            }
+            m_crEnds = crEndsLines(m_buffer);
+        }
+        if (const qsizetype end = m_started ? lineEnd() : -1; end >= 0) {
             if (!skipping)
                 line.bytes = m_buffer.mid(m_start, end + 1 - m_start);
             take(end + 1);

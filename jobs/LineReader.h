@@ -22,12 +22,23 @@ struct Utf8Text {
 };
 Utf8Text strictUtf8(QByteArrayView bytes);
 
-// A line as read, without its line end (LF or CR LF), from UTF-8.
+// A line as read, without its line end (LF, CR LF or CR), from UTF-8.
 Utf8Text lineText(QByteArray bytes);
+
+// Why text that begins as these bytes do is refused whole: UTF-16 or UTF-32,
+// known by its byte-order mark, whose every line would otherwise be refused
+// as bad UTF-8. Empty for any other text.
+QString wideTextRefusal(QByteArrayView start);
+
+// Whether the first line end of the bytes is a CR alone, as old Mac text ends
+// its lines: every CR of such text ends a line.
+bool crEndsLines(QByteArrayView bytes);
 
 // The lines of the input in pieces of bounded size: a line longer than
 // `longest` bytes is skipped to its end, never held whole. A pipe or a terminal
 // is read as its bytes arrive and can be asked whether a read would wait.
+// Lines end with LF or CR LF, or with CR where the first line does; UTF-16
+// input fails once, with its reason, rather than line by line.
 class LineReader {
   public:
     enum class Next { Line, End, Failed, Cancelled };
@@ -51,6 +62,7 @@ class LineReader {
   private:
     void take(qsizetype upTo);
     Next fill(const std::atomic<bool>* cancel);
+    qsizetype lineEnd() const;
 
     QIODevice& m_input;
     qsizetype m_longest;
@@ -58,6 +70,8 @@ class LineReader {
     QByteArray m_buffer;
     qsizetype m_start = 0;
     bool m_end = false;
+    bool m_started = false; // the first bytes have been looked at
+    bool m_crEnds = false;  // CR alone ends a line
     QString m_error;
 };
 

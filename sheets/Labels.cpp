@@ -214,6 +214,14 @@ LabelSource fromDevice(QIODevice& input, const SourceOptions& options)
                                     .arg(kMostInputBytes / (1024 * 1024)));
         return source;
     }
+    if (const QString refusal = jobs::wideTextRefusal(bytes); !refusal.isEmpty()) {
+        LabelSource source;
+        source.error = errors::refusedData(QStringLiteral("The input cannot be read: %1.").arg(refusal));
+        return source;
+    }
+    // Old Mac text: its CRs are the line ends that the readers below know.
+    if (jobs::crEndsLines(bytes))
+        bytes.replace('\r', '\n');
     // A line that is not UTF-8 would be printed as other text than was given:
     // the record it belongs to is refused, and no other.
     BadBytes badBytes;

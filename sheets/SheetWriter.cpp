@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 
 namespace sheets {
 
@@ -445,6 +447,55 @@ PaintResult paintSheet(QPagedPaintDevice& device, const SheetLayout& layout, con
 
 namespace {
 
+// Writes into a descriptor it does not own, keeping the system's reason for
+// the first write that failed: QFile gives none for a write cut short by a
+// full disk or a size limit.
+class DescriptorWriter final : public QIODevice {
+  public:
+    explicit DescriptorWriter(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    ~DescriptorWriter() override { flush(); }
+    DescriptorWriter(const DescriptorWriter&) = delete;
+    DescriptorWriter& operator=(const DescriptorWriter&) = delete;
+
+    // The PDF engine writes in pieces of a few bytes: they reach the disk together.
+    bool flush()
+    {
+        for (qsizetype done = 0; done < m_pending.size() && m_reason.isEmpty();) {
+            const ssize_t n = ::write(m_fd, m_pending.constData() + done, size_t(m_pending.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                m_reason = qt_error_string(errno);
+            else if (n == 0)
+                m_reason = QStringLiteral("the disk took no more");
+            else
+                done += n;
+        }
+        m_pending.clear();
+        return m_reason.isEmpty();
+    }
+    const QString& reason() const { return m_reason; }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (!m_reason.isEmpty())
+            return -1;
+        m_pending.append(data, size);
+        if (m_pending.size() >= kChunk && !flush())
+            return -1;
+        return size;
+    }
+
+  private:
+    static constexpr qsizetype kChunk = 1 << 16;
+    int m_fd;
+    QByteArray m_pending;
+    QString m_reason;
+};
+
 // The PDF written into the device as its pages are made: Qt's PDF engine
 // hands each page to the device when the next one starts.
 PaintResult paintPdf(QIODevice& device, const SheetLayout& layout, const PaintOptions& options)
@@ -488,14 +539,17 @@ PaintResult writeSheetPdf(const SheetLayout& layout, const PaintOptions& options
     }
     const QString shown = QDir::toNativeSeparators(path);
     formats::StagedFile staged = formats::stageWritten(path, save, [&](int fd) -> QString {
-        QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            return file.errorString();
+        DescriptorWriter file(fd);
         result = paintPdf(file, layout, options);
+        // A full disk shows to the painter only as a page it cannot start or
+        // finish: the file's own reason is the one the user can act on.
+        if (!result.cancelled && (!file.flush() || !file.reason().isEmpty())) {
+            result.error =
+                errors::ioError(QStringLiteral("%1 could not be written: %2").arg(shown, file.reason()));
+            return result.error->text;
+        }
         if (!result.ok())
             return result.error->text;
-        if (!file.flush() || file.error() != QFileDevice::NoError)
-            return file.errorString();
         if (result.labels == 0)
             result.error = errors::refusedData(
                 QStringLiteral("No symbol fits its label; %1 is not written.").arg(shown));

@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,10 @@ class TestCli : public QObject {
     void signalLeavesOnlyWholeFiles();
     void errorKindDecidesTheStatus_data();
     void errorKindDecidesTheStatus();
+    void forceReplacesOnlyFiles_data();
+    void forceReplacesOnlyFiles();
+    void signalStopsASheet_data();
+    void signalStopsASheet();
     void sheetFromCsvPrintsTheGoodLinesAndReportsTheBad();
     void sheetCsvColumnBeyondTheFile_data();
     void sheetCsvColumnBeyondTheFile();
@@ -1176,6 +1181,28 @@ void TestCli::invalidUtf8IsRefused_data()
                                 << "line 2: Invalid UTF-8 at byte 2: the data must be UTF-8 text\n"
                                    "barcode-generator: 1 of 3 lines not written"
                                 << QStringList{"1-ok.png", QString::fromUtf8("3-été.png")};
+    // Wide text is refused once, said as what it is, not line by line as bad UTF-8.
+    QTest::newRow("batch of UTF-16 (little-endian)")
+        << R"sh("$0" -t qr --batch - -o '{n}.png')sh"
+        << QByteArray("\xff\xfe"
+                      "A\0\n\0B\0\n\0",
+                      10)
+        << 1 << "barcode-generator: -: the text is UTF-16, not UTF-8: save it as UTF-8 and try again"
+        << QStringList();
+    QTest::newRow("sheet of UTF-16 (big-endian)")
+        << R"sh("$0" -t qr --sheet 'Avery 5160' --batch - -o s.pdf)sh"
+        << QByteArray("\xfe\xff\0A\0\n\0B\0\n", 10) << 1
+        << "barcode-generator: The input cannot be read: the text is UTF-16, not UTF-8: save it as UTF-8 and "
+           "try again."
+        << QStringList();
+    QTest::newRow("batch of UTF-32")
+        << R"sh("$0" -t qr --batch - -o '{n}.png')sh" << QByteArray("\xff\xfe\0\0A\0\0\0\n\0\0\0", 12) << 1
+        << "barcode-generator: -: the text is UTF-32, not UTF-8: save it as UTF-8 and try again"
+        << QStringList();
+    // Old Mac text: CR alone ends its lines; CR LF is still one line end.
+    QTest::newRow("batch of CR line ends")
+        << R"sh("$0" -t qr --batch - -o '{n}-{data}.png')sh" << QByteArray("A1\rA2\rA3") << 0 << QString()
+        << QStringList{"1-A1.png", "2-A2.png", "3-A3.png"};
 }
 
 // Bytes that are not UTF-8 are refused where they are given, never encoded
@@ -1827,6 +1854,96 @@ void TestCli::errorKindDecidesTheStatus()
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(run.status, cli::exitStatus(errors::Error{errors::Error::Kind(kind), {}, {}}));
     QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("file")});
+}
+
+void TestCli::forceReplacesOnlyFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("files"); // the files the folder holds after, besides the FIFO
+    QTest::newRow("a symbol") << QStringList{"-d", "A", "-o", "f.png"} << "f.png"
+                              << "barcode-generator: f.png not written: a pipe (FIFO) is there and is not a "
+                                 "file; it is not replaced\n"
+                              << QStringList();
+    QTest::newRow("a sheet")
+        << QStringList{"-d", "A", "--sheet", "Avery 5160", "-o", "f.pdf"} << "f.pdf"
+        << "barcode-generator: f.pdf could not be written: a pipe (FIFO) is there and is "
+           "not a file; it is not replaced\n"
+        << QStringList();
+    QTest::newRow("a batch's line") << QStringList{"--batch", "-", "-o", "{data}.png"} << "A.png"
+                                    << "line 1: A.png not written: a pipe (FIFO) is there and is not a file; "
+                                       "it is not replaced\nbarcode-generator: 1 of 2 lines not written\n"
+                                    << QStringList{"B.png"};
+}
+
+// --force replaces a file, never a pipe or a device that has the name: a
+// reader waiting on it, or the device, is not swapped for a picture.
+void TestCli::forceReplacesOnlyFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fifo);
+    QFETCH(QString, said);
+    QFETCH(QStringList, files);
+    QTemporaryDir dir;
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(fifo)).constData(), 0644) == 0);
+    const Run run = runProgram(QStringList{"-t", "code128", "--force"} + arguments, dir.path(), "A\nB\n");
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err, said);
+    QCOMPARE(filesIn(dir.path()), files);
+    struct stat there {};
+    QVERIFY(::lstat(QFile::encodeName(dir.filePath(fifo)).constData(), &there) == 0 &&
+            S_ISFIFO(there.st_mode));
+}
+
+void TestCli::signalStopsASheet_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("SIGINT") << int(SIGINT) << 130 << "interrupted";
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 143 << "terminated";
+}
+
+// Ctrl+C or a kill while a sheet's pages are written: said as a batch says
+// it, with the shell's status, and the hidden file the pages went into is
+// removed with the rest.
+void TestCli::signalStopsASheet()
+{
+    QFETCH(int, signal);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int i = 1; i <= 30000; ++i)
+        lines += "LINE " + QByteArray::number(i) + '\n';
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("lines.txt")), lines));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessEnvironment(testing::withoutDisplay());
+    process.start(QStringLiteral(PROGRAM_PATH),
+                  {"-t", "code128", "--sheet", "Avery 5160", "--batch", "lines.txt", "-o", "s.pdf"});
+    QVERIFY(process.waitForStarted());
+    // Under way: pages are in the hidden file.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (file.fileName().startsWith(QLatin1Char('.')) && file.size() > 0)
+                    return true;
+            return false;
+        },
+        30000));
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == status, qPrintable(err));
+    static const QRegularExpression end(QStringLiteral(
+        "^barcode-generator: (\\w+): stopped after [0-9]+ of 1000 pages; s.pdf is not written\n$"));
+    const QRegularExpressionMatch match = end.match(err);
+    QVERIFY2(match.hasMatch(), qPrintable(err));
+    QCOMPARE(match.captured(1), said);
+    QCOMPARE(filesIn(dir.path()), QStringList{"lines.txt"});
 }
 
 void TestCli::signalLeavesOnlyWholeFiles_data()
@@ -2605,8 +2722,12 @@ void TestCli::symbologyNoDecoderReads_data()
         << QStringList{QStringLiteral("line 1: ") + refused.arg("b1.svg", "POSTNET"),
                        QStringLiteral("line 2: ") + refused.arg("b2.svg", "POSTNET"),
                        QStringLiteral("barcode-generator: 2 of 2 lines not written")};
-    QTest::newRow("sheet, written") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf" << QByteArray() << 0
-                                    << QStringList{"s.pdf"} << QStringList();
+    QTest::newRow("sheet, noted once")
+        << "--sheet Avery_5160 -t postnet --batch - -o s.pdf" << QByteArray("12345\n123456789\n") << 0
+        << QStringList{"s.pdf"} << QStringList{note};
+    QTest::newRow("sheet, --no-verify, nothing said")
+        << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --no-verify" << QByteArray() << 0
+        << QStringList{"s.pdf"} << QStringList();
     QTest::newRow("sheet, --verify") << "--sheet Avery_5160 -t postnet -d 12345 -o s.pdf --verify"
                                      << QByteArray() << 1 << QStringList()
                                      << QStringList{QStringLiteral("barcode-generator: ") +
@@ -2987,6 +3108,13 @@ void TestCli::sheetKeepsEachLineOnItsLabel_data()
     QTest::newRow("bad bytes on two lines of one quoted record")
         << QByteArray("GOOD1\n\"BAD\xff\nMORE\xff\"\nGOOD3\n") << "--csv"
         << QStringList{"GOOD1", "", "GOOD3", ""} << "Line 2: Invalid UTF-8";
+    // Old Mac text: CR alone ends each line, and the lines keep their numbers.
+    QTest::newRow("CR line ends, a header and a record without data")
+        << QByteArray("sku,name\rA1,one\rB2\rC3,three\r") << "--csv --header --column 2"
+        << QStringList{"one", "", "three", ""} << "Line 3 has 1 column, no column 2";
+    QTest::newRow("CR line ends, bad bytes in the second record")
+        << QByteArray("ONE\r\xff\rTHREE\r") << "--csv" << QStringList{"ONE", "", "THREE", ""}
+        << "Line 2: Invalid UTF-8";
     QTest::newRow("records without data, label left empty")
         << QByteArray("A,1\nB\nC,3\nD,\nE,5\n") << "--csv --column 2"
         << QStringList{"1", "", "3", "", "5", ""}
@@ -3098,6 +3226,13 @@ void TestCli::sheetInputHasLimits_data()
     QTest::newRow("copies beyond the labels a sheet takes")
         << R"sh(seq 2000 | "$0" --sheet 'Avery 5160' --batch - --copies 100000 -o c.pdf)sh"
         << "c.pdf not written: 200000000 labels asked for: a sheet takes at most 100000.";
+    // A size limit stands in for a full disk: the file's name and the system's reason.
+    QTest::newRow("a full disk pages into a sheet")
+        << R"sh(trap '' XFSZ; ulimit -f 50; seq 3000 | "$0" --sheet 'Avery 5160' --batch - -o big.pdf)sh"
+        << "big.pdf could not be written: File too large";
+    QTest::newRow("a full disk on a sheet of one page")
+        << R"sh(trap '' XFSZ; ulimit -f 2; "$0" -d A --sheet 'Avery 5160' -o one.pdf)sh"
+        << "one.pdf could not be written: File too large";
 }
 
 void TestCli::sheetInputHasLimits()
