@@ -250,6 +250,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 
     // Copies of one item are drawn, fitted and read back once.
     int lastItem = -1;
+    QString ownWarning;
     QString sharedWarning;
     std::shared_ptr<const draw::Recording> recording;
     QRect checkBand;
@@ -280,8 +281,10 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         // Every label is counted, each copy too; the copies of one warning
         // share its text, so that a sheet of thousands holds it once.
         if (!fit.warning.isEmpty()) {
-            if (fit.warning != sharedWarning)
-                sharedWarning = fit.warning;
+            if (fit.warning != ownWarning) {
+                ownWarning = fit.warning;
+                sharedWarning = layout.sheetModuleWarning(fit.warning, fit.moduleMm, fitDpi);
+            }
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
 

@@ -252,6 +252,8 @@ class TestSheets : public QObject {
     void askedShapeWinsOnLabels();
     void smallModuleWarningSaysWhatHelps_data();
     void smallModuleWarningSaysWhatHelps();
+    void longLinesHoldingTheSheetsModuleAreNamed_data();
+    void longLinesHoldingTheSheetsModuleAreNamed();
     void aModuleTooLargeNamesTheLargestEitherWay();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
@@ -1275,6 +1277,60 @@ void TestSheets::smallModuleWarningSaysWhatHelps()
     QCOMPARE(int(pdf.result.warnings.size()), 1);
     const QString warning = pdf.result.warnings.front().message;
     QVERIFY2(warning.endsWith(advice), qPrintable(warning));
+}
+
+void TestSheets::longLinesHoldingTheSheetsModuleAreNamed_data()
+{
+    QTest::addColumn<QList<int>>("longLines"); // the rest of the 30 lines are short
+    QTest::addColumn<QString>("named");        // empty: the label's own advice
+    QTest::newRow("the last line") << QList<int>{30} << "line 30 holds every label's module down; without it";
+    QTest::newRow("two in the middle")
+        << QList<int>{5, 12} << "lines 5 and 12 hold every label's module down; without them";
+    QTest::newRow("four") << QList<int>{1, 2, 3, 29} << "lines 1, 2, 3 and 1 more hold";
+    QList<int> all;
+    for (int line = 1; line <= 30; ++line)
+        all << line;
+    QTest::newRow("every line long") << all << "";
+}
+
+void TestSheets::longLinesHoldingTheSheetsModuleAreNamed()
+{
+    // One module for the whole sheet: a long line makes every label's small,
+    // and the note must name that line, not the first label's.
+    QFETCH(QList<int>, longLines);
+    QFETCH(QString, named);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    QStringList lines;
+    for (int line = 1; line <= 30; ++line)
+        lines << (longLines.contains(line) ? QString(40, QLatin1Char('X'))
+                                           : QStringLiteral("SKU-%1").arg(line, 5, 10, QLatin1Char('0')));
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf(lines), {}, {}, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    const QStringList said = groupedNotes(pdf.result.warnings);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(
+        said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 29 other labels: the "
+                                              "module is 0.0")),
+        qPrintable(said.front()));
+    if (named.isEmpty()) {
+        QVERIFY2(said.front().endsWith(QLatin1String("a larger label or shorter data would help.")),
+                 qPrintable(said.front()));
+        return;
+    }
+    // The module a short line gets on its own is what the others would print at.
+    const QString shortLine = lines[longLines.contains(1) ? 29 : 0];
+    const Fit own = shapeSymbol(sheet, 0, drawer.drawer()(shortLine), {}, LayoutOptions{}, kSheetDpi).fit;
+    QVERIFY(own.moduleMm >= kSmallestReadableModuleMm);
+    QVERIFY2(said.front().contains(named), qPrintable(said.front()));
+    QVERIFY2(
+        said.front().endsWith(
+            QStringLiteral(" the sheet would print at %1 mm.").arg(QString::number(own.moduleMm, 'f', 3))),
+        qPrintable(said.front()));
 }
 
 void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
