@@ -2070,6 +2070,10 @@ void TestSheets::labelSources_data()
     QTest::newRow("csv, line breaks in a caption") << "sku,name\n100,\"two\r\nlines\"\n101,\"a\nb\rc\"\n"
                                                    << true << "sku" << QStringList{"name"}
                                                    << "2:100/two lines;4:101/a b c" << "";
+    // A caption longer than any label holds is cut like a shorter one, not its label emptied.
+    QTest::newRow("csv, a caption beyond the data's limit")
+        << QStringLiteral("sku,name\n100,%1\n").arg(QString(40000, u'n')) << true << "sku"
+        << QStringList{"name"} << QStringLiteral("2:100/%1").arg(QString(32767, u'n')) << "";
     QTest::newRow("csv, short and empty records are bad") << "sku,name\n100,a\nx,\n102\n"
                                                           << true << "name" << QStringList() << "2:a"
                                                           << "3,4";
