@@ -320,13 +320,19 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             const QRectF area = toDevice(fit.captionMm);
             const QFontMetricsF metrics(deviceFont, painter.device());
             double y = area.top() + metrics.ascent();
+            bool cut = false;
             for (const QString& line : item.caption) {
                 const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
+                cut = cut || shown != line;
                 const double width = metrics.horizontalAdvance(shown);
                 painter.drawText(QPointF(area.center().x() - width / 2, y), shown);
                 y += metrics.lineSpacing();
             }
             painter.restore();
+            // Said with the other notes, which name the labels once for the sheet.
+            if (cut)
+                result.warnings.push_back(
+                    note(layout, slot, QStringLiteral("the caption is cut to fit the label")));
         }
         painter.restore();
         ++result.labels;

@@ -258,6 +258,8 @@ class TestSheets : public QObject {
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
+    void cutCaptionsAreNamed_data();
+    void cutCaptionsAreNamed();
     void humanReadableLineIsCentredUnderTheBars_data();
     void humanReadableLineIsCentredUnderTheBars();
     void matrixSymbolsKeepTheirQuietZonesOnTheLabel_data();
@@ -1406,6 +1408,35 @@ void TestSheets::copiesFillLabelsOneAfterAnother()
     QCOMPARE(int(page3.size()), 8);
     QCOMPARE(page3.front().spot, 0);
     QVERIFY(layout.slotsOnPage(3).empty());
+}
+
+void TestSheets::cutCaptionsAreNamed_data()
+{
+    QTest::addColumn<QStringList>("captions"); // one label each
+    QTest::addColumn<QString>("said");         // empty: no note
+    const QString longer(200, u'w');
+    QTest::newRow("every caption fits") << QStringList{"Bolt M6", "Nut M6"} << QString();
+    QTest::newRow("the second and third cut")
+        << QStringList{"Bolt M6", longer, longer, "Nut"}
+        << "Page 1, row 1, column 2 (line 2) and 1 other label: the caption is cut to fit the label";
+}
+
+void TestSheets::cutCaptionsAreNamed()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(QString, said);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    std::vector<LabelItem> items;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        items.push_back({QStringLiteral("SKU-%1").arg(i), {captions[i]}, i + 1});
+    Drawer drawer;
+    const SheetLayout layout(sheet, std::move(items), {}, {}, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(pdf.result.error));
+    QCOMPARE(groupedNotes(pdf.result.warnings), said.isEmpty() ? QStringList() : QStringList{said});
 }
 
 void TestSheets::captionsGoUnderTheSymbol()
