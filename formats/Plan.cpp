@@ -188,10 +188,18 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
     if (surfacePixels.isEmpty())
         return {QStringLiteral("There is no symbol to export.")};
     result.warning = contrastWarning(settings);
-    // Only a width asked for chooses the module; one asked for is the user's.
+    // Said of every file, vector or pixel, whatever chose the module: one
+    // asked for is the user's, but a file that may not scan is still said.
     const auto smallModule = [&](double moduleMm) {
-        if (!(shape.widthMm > 0) || moduleMm >= kLeastReadableModuleMm - 1e-9)
+        if (moduleMm >= kLeastReadableModuleMm - 1e-9)
             return;
+        if (!(shape.widthMm > 0)) {
+            // Only whole dots made it small: more of them would keep the module asked.
+            result.smallModule = smallModuleWarning(
+                moduleMm,
+                {{Remedy::HigherResolution, !vector && settings.moduleMm >= kLeastReadableModuleMm - 1e-9}});
+            return;
+        }
         // Whole dots lose what the width would give a vector file.
         const double exact = shape.widthMm / modules;
         result.smallModule = smallModuleWarning(

@@ -78,6 +78,13 @@ QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
         // ISO/IEC 15438 and 24728: rows at least three modules (MicroPDF417 two).
         least = (name == QLatin1StringView("pdf417") ? 3 : 2) * x;
         rule = QStringLiteral("rows of at least %1 modules").arg(name == QLatin1StringView("pdf417") ? 3 : 2);
+    } else if (const zint::LeastBars own =
+                   drawn ? zint::leastBars(*drawn, plan.reshape.bars.rows) : zint::LeastBars{};
+               own.rule != zint::HeightRule::Common) {
+        if (own.rule == zint::HeightRule::NoneKnown)
+            return {};
+        least = own.modules * x;
+        rule = QStringLiteral("%1, %2 mm at this module").arg(own.text, QString::number(least, 'f', 1));
     } else if (barHeightOf(kind, library) == BarHeight::Bars &&
                (!drawn || drawn->group != zint::Group::Postal)) {
         // ISO/IEC 16388 and the AIM specifications of the other linear

@@ -117,16 +117,12 @@ LabelSource fromCsv(QStringView text, const SourceOptions& options, const BadByt
                 item.caption = QStringList{oneLine(item.data)};
             for (const int column : captions)
                 item.caption << (column < record.fields.size() ? oneLine(record.fields[column]) : QString());
-            // A caption is held to the data's limit: a field of megabytes
-            // would be measured and elided on every label it is printed on.
-            for (qsizetype c = 0; c < item.caption.size() && item.ok(); ++c)
-                if (item.caption[c].size() > jobs::kMaxDataLength)
-                    item.refused =
-                        tooLong(record.line, QStringLiteral("column %1").arg(captions[size_t(c)] + 1));
-            if (!item.ok()) {
-                item.data.clear();
-                item.caption.clear();
-            }
+            // A caption is cut to the data's limit, as the label cuts it anyway:
+            // a field of megabytes would be measured and elided on every label
+            // it is printed on, and is no reason to leave the label empty.
+            for (QString& caption : item.caption)
+                if (caption.size() > jobs::kMaxDataLength)
+                    caption.truncate(jobs::kMaxDataLength);
         }
         source.items.push_back(std::move(item));
     }

@@ -168,9 +168,11 @@ SheetLayout::SheetLayout(Sheet sheet, std::vector<LabelItem> items, std::vector<
             const Fit fit = shapeSymbol(m_sheet, 0, symbol, item.caption, m_options, m_options.dpi).fit;
             if (m_options.moduleMm > 0)
                 why = errors::textOf(fit.error);
-            else if (fit.ok())
+            else if (fit.ok()) {
                 m_sheetModuleMm =
                     m_sheetModuleMm > 0 ? std::min(m_sheetModuleMm, fit.largestMm) : fit.largestMm;
+                m_ownModuleMm.emplace_back(item.line, fit.moduleMm);
+            }
         }
         if (why.isEmpty()) {
             m_slotItems.insert(m_slotItems.end(), size_t(copies), int(i));
@@ -203,6 +205,49 @@ std::vector<Slot> SheetLayout::slotsOnPage(int page) const
     for (qint64 s = begin; s < end; ++s)
         list.push_back({page, int((s + m_firstSlot) % perPage), m_slotItems[size_t(s)]});
     return list;
+}
+
+QString SheetLayout::sheetModuleWarning(const QString& warning, double moduleMm, double dpi) const
+{
+    if (warning.isEmpty() || m_options.moduleMm > 0 || dpi <= 0)
+        return warning;
+    // Each item's own module, in whole dots as the labels print: one that
+    // fits at 0.2 mm prints at 0.169 mm on a 300 dpi printer, too small itself.
+    const double dot = formats::kMmPerInch / dpi;
+    const auto printed = [dot](double own) { return std::max(1.0, std::floor(own / dot + 1e-9)) * dot; };
+    QStringList holding;
+    qsizetype heldCount = 0;
+    double others = 0;
+    for (const auto& [line, own] : m_ownModuleMm) {
+        const double module = printed(own);
+        if (module < kSmallestReadableModuleMm - 1e-9) {
+            if (holding.size() < 3)
+                holding << QString::number(line);
+            ++heldCount;
+        } else {
+            others = others > 0 ? std::min(others, module) : module;
+        }
+    }
+    // Every item small, or items without a line (one symbol of data): the
+    // label's own advice holds.
+    if (others <= 0 || heldCount == 0 || holding.contains(QStringLiteral("0")))
+        return warning;
+    QString lines;
+    if (heldCount > holding.size())
+        lines = QStringLiteral("lines %1 and %2 more")
+                    .arg(holding.join(QStringLiteral(", ")))
+                    .arg(heldCount - holding.size());
+    else if (holding.size() > 1)
+        lines = QStringLiteral("lines %1 and %2")
+                    .arg(holding.mid(0, holding.size() - 1).join(QStringLiteral(", ")), holding.last());
+    else
+        lines = QStringLiteral("line %1").arg(holding.front());
+    const bool one = heldCount == 1;
+    QString text = smallModuleNote(moduleMm, {});
+    text.chop(1);
+    return QStringLiteral("%1: %2 %3 every label's module down; without %4 the sheet would print at %5 mm.")
+        .arg(text, lines, one ? QStringLiteral("holds") : QStringLiteral("hold"),
+             one ? QStringLiteral("it") : QStringLiteral("them"), mm(others, 3));
 }
 
 std::optional<errors::Error> SheetLayout::error() const
@@ -687,14 +732,26 @@ ShapedSymbol shapeUpright(const Sheet& frame, int spot, const jobs::SymbolResult
     bool lifted = false;
     ShapedSymbol withLine =
         shapeUprightWith(frame, spot, symbol, captionLines, options, dpi, mostMm, true, &lifted);
-    if (!lifted || (withLine.fit.ok() && withLine.fit.moduleMm >= kSmallestReadableModuleMm - 1e-9))
+    // A line cut short to the label's width would print other text than the
+    // bars hold: the symbol goes without it rather.
+    const auto lineWhole = [&] {
+        if (withLine.captionLines.isEmpty())
+            return true;
+        const QFontMetricsF metrics(options.captionFont, &measuringDevice());
+        const double px = formats::kMmPerInch / measuringDevice().logicalDpiX();
+        return metrics.horizontalAdvance(withLine.captionLines.front()) * px <=
+               withLine.fit.captionMm.width() + 1e-9;
+    };
+    if (!lifted ||
+        (withLine.fit.ok() && withLine.fit.moduleMm >= kSmallestReadableModuleMm - 1e-9 && lineWhole()))
         return withLine;
     ShapedSymbol without =
         shapeUprightWith(frame, spot, symbol, captionLines, options, dpi, mostMm, false, nullptr);
     // Fitting neither way, the refusal names the larger module it would take.
-    const bool better = without.fit.ok()
-                            ? !withLine.fit.ok() || without.fit.moduleMm > withLine.fit.moduleMm + 1e-9
-                            : !withLine.fit.ok() && without.fit.largestMm > withLine.fit.largestMm;
+    const bool better =
+        without.fit.ok()
+            ? !withLine.fit.ok() || !lineWhole() || without.fit.moduleMm > withLine.fit.moduleMm + 1e-9
+            : !withLine.fit.ok() && without.fit.largestMm > withLine.fit.largestMm;
     return better ? without : withLine;
 }
 

@@ -119,6 +119,11 @@ class SheetLayout {
     // throughout; not held to whole dots, which the output decides. 0 when
     // no item fits at all.
     double sheetModuleMm() const { return m_sheetModuleMm; }
+    // A label's small-module `warning` at `dpi`, when a few long items hold
+    // the sheet's module below the readable one for all: names their lines
+    // and what the others would print at without them, the same words for
+    // every label so that the sheet says it once. `warning` otherwise.
+    QString sheetModuleWarning(const QString& warning, double moduleMm, double dpi) const;
     // Why nothing can be printed (no labels at all), or nothing.
     std::optional<errors::Error> error() const;
 
@@ -132,6 +137,8 @@ class SheetLayout {
     int m_firstSlot = 0;
     int m_pages = 0;
     double m_sheetModuleMm = 0;
+    // Each fitted item's line and the module it gets on its own, at options' dpi.
+    std::vector<std::pair<qint64, double>> m_ownModuleMm;
     qint64 m_tooMany = 0; // the labels asked for, beyond kMostLabels; 0 when within
 };
 

@@ -252,6 +252,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
 
     // Copies of one item are drawn, fitted and read back once.
     int lastItem = -1;
+    QString ownWarning;
     QString sharedWarning;
     std::shared_ptr<const draw::Recording> recording;
     QRect checkBand;
@@ -282,8 +283,10 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         // Every label is counted, each copy too; the copies of one warning
         // share its text, so that a sheet of thousands holds it once.
         if (!fit.warning.isEmpty()) {
-            if (fit.warning != sharedWarning)
-                sharedWarning = fit.warning;
+            if (fit.warning != ownWarning) {
+                ownWarning = fit.warning;
+                sharedWarning = layout.sheetModuleWarning(fit.warning, fit.moduleMm, fitDpi);
+            }
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
 
@@ -322,8 +325,10 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             // Under the symbol's middle, moved no further than its room asks
             // where that reaches further one way (beside a CD's hole).
             const double middle = target.center().x();
+            bool cut = false;
             for (const QString& line : shaped.captionLines) {
                 const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
+                cut = cut || shown != line;
                 const double width = metrics.horizontalAdvance(shown);
                 const double x =
                     std::clamp(middle - width / 2, area.left(), std::max(area.left(), area.right() - width));
@@ -331,6 +336,10 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                 y += metrics.lineSpacing();
             }
             painter.restore();
+            // Said with the other notes, which name the labels once for the sheet.
+            if (cut)
+                result.warnings.push_back(
+                    note(layout, slot, QStringLiteral("the caption is cut to fit the label")));
         }
         painter.restore();
         ++result.labels;

@@ -3653,6 +3653,25 @@ void TestCli::shortBarsAreWrittenWithAWarning_data()
         << "15% of its length or 6.35 mm, whichever is more): scanners may miss them; taller bars or shorter "
            "data would help."
         << QByteArray();
+    // GS1 DataBar's rows are fixed in modules, not the linear symbols' 15%.
+    QTest::newRow("DataBar under its 33 modules")
+        << "-t databar -d 0950110153000 --module-mm 0.33 --height 10"
+        << "shorter than GS1 DataBar asks (33 modules, 10.9 mm at this module): scanners may miss them; "
+           "taller bars would help."
+        << QByteArray();
+    QTest::newRow("DataBar at its 33 modules")
+        << "-t databar -d 0950110153000 --module-mm 0.33 --height 11" << QString() << QByteArray();
+    QTest::newRow("DataBar Limited at its 10 modules, under 6.35 mm")
+        << "-t databar-limited -d 0950110153000 --module-mm 0.33 --height 3.3" << QString() << QByteArray();
+    QTest::newRow("DataBar Expanded Stacked counts its rows")
+        << "-t databar-expanded-stacked -d [01]09501101530003[3103]000123[17]261231[10]ABC123 "
+           "--module-mm 0.33 --height 40"
+        << "(4 rows of 34 modules with separators, 145 modules, 47.9 mm at this module)" << QByteArray();
+    // No minimum is published for these marks: nothing is quoted of them.
+    QTest::newRow("Flattermarken, no known minimum")
+        << "-t flattermarken -d 123456 --module-mm 0.33 --height 1" << QString() << QByteArray();
+    QTest::newRow("Pharmacode Two-Track, no known minimum")
+        << "-t pharmacode-two-track -d 1234 --module-mm 0.33 --height 1" << QString() << QByteArray();
     QTest::newRow("Code 128 tall enough")
         << "-t code128 -d SKU-00001 --module-mm 0.2 --height 7" << QString() << QByteArray();
     QTest::newRow("EAN-13 full height")

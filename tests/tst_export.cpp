@@ -1458,8 +1458,20 @@ void TestExport::smallModuleSaysWhatHelps_data()
         << "module is 0.133 mm, below the 0.19 mm that scanners read reliably; "
            "shorter data or a larger width would help.";
     QTest::newRow("wide enough") << Format::Svg << QSize(150, 80) << 0.0 << 40.0 << 300 << QString();
-    QTest::newRow("module asked, no width")
-        << Format::Svg << QSize(300, 80) << 0.0 << 0.0 << 300 << QString();
+    // A module asked for is the user's, but a file that may not scan is said
+    // of, vector and pixel alike.
+    QTest::newRow("module asked, SVG")
+        << Format::Svg << QSize(300, 80) << 0.0 << 0.0 << 300
+        << "The module is 0.100 mm, below the 0.19 mm that scanners read reliably.";
+    QTest::newRow("module asked, PDF")
+        << Format::Pdf << QSize(300, 80) << 0.0 << 0.0 << 300
+        << "The module is 0.100 mm, below the 0.19 mm that scanners read reliably.";
+    QTest::newRow("module asked, one dot of 300 dpi")
+        << Format::Png << QSize(300, 80) << 0.0 << 0.0 << 300
+        << "The module is 0.085 mm, below the 0.19 mm that scanners read reliably.";
+    // Rounded up to one dot of 96 dpi, the module is 0.265 mm.
+    QTest::newRow("module asked, grown by whole dots")
+        << Format::Png << QSize(300, 80) << 0.0 << 0.0 << 96 << QString();
 }
 
 void TestExport::smallModuleSaysWhatHelps()

@@ -252,10 +252,14 @@ class TestSheets : public QObject {
     void askedShapeWinsOnLabels();
     void smallModuleWarningSaysWhatHelps_data();
     void smallModuleWarningSaysWhatHelps();
+    void longLinesHoldingTheSheetsModuleAreNamed_data();
+    void longLinesHoldingTheSheetsModuleAreNamed();
     void aModuleTooLargeNamesTheLargestEitherWay();
     void unreadLabelsAreNamedByPageRowAndColumn();
     void copiesFillLabelsOneAfterAnother();
     void captionsGoUnderTheSymbol();
+    void cutCaptionsAreNamed_data();
+    void cutCaptionsAreNamed();
     void humanReadableLineIsCentredUnderTheBars_data();
     void humanReadableLineIsCentredUnderTheBars();
     void humanReadableLineTakesTheCaptionsSize_data();
@@ -1303,6 +1307,60 @@ void TestSheets::smallModuleWarningSaysWhatHelps()
     QVERIFY2(warning.endsWith(advice), qPrintable(warning));
 }
 
+void TestSheets::longLinesHoldingTheSheetsModuleAreNamed_data()
+{
+    QTest::addColumn<QList<int>>("longLines"); // the rest of the 30 lines are short
+    QTest::addColumn<QString>("named");        // empty: the label's own advice
+    QTest::newRow("the last line") << QList<int>{30} << "line 30 holds every label's module down; without it";
+    QTest::newRow("two in the middle")
+        << QList<int>{5, 12} << "lines 5 and 12 hold every label's module down; without them";
+    QTest::newRow("four") << QList<int>{1, 2, 3, 29} << "lines 1, 2, 3 and 1 more hold";
+    QList<int> all;
+    for (int line = 1; line <= 30; ++line)
+        all << line;
+    QTest::newRow("every line long") << all << "";
+}
+
+void TestSheets::longLinesHoldingTheSheetsModuleAreNamed()
+{
+    // One module for the whole sheet: a long line makes every label's small,
+    // and the note must name that line, not the first label's.
+    QFETCH(QList<int>, longLines);
+    QFETCH(QString, named);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    QStringList lines;
+    for (int line = 1; line <= 30; ++line)
+        lines << (longLines.contains(line) ? QString(40, QLatin1Char('X'))
+                                           : QStringLiteral("SKU-%1").arg(line, 5, 10, QLatin1Char('0')));
+    Drawer drawer;
+    const SheetLayout layout(sheet, itemsOf(lines), {}, {}, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
+    const QStringList said = groupedNotes(pdf.result.warnings);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(
+        said.front().startsWith(QLatin1String("Page 1, row 1, column 1 (line 1) and 29 other labels: the "
+                                              "module is 0.0")),
+        qPrintable(said.front()));
+    if (named.isEmpty()) {
+        QVERIFY2(said.front().endsWith(QLatin1String("a larger label or shorter data would help.")),
+                 qPrintable(said.front()));
+        return;
+    }
+    // The module a short line gets on its own is what the others would print at.
+    const QString shortLine = lines[longLines.contains(1) ? 29 : 0];
+    const Fit own = shapeSymbol(sheet, 0, drawer.drawer()(shortLine), {}, LayoutOptions{}, kSheetDpi).fit;
+    QVERIFY(own.moduleMm >= kSmallestReadableModuleMm);
+    QVERIFY2(said.front().contains(named), qPrintable(said.front()));
+    QVERIFY2(
+        said.front().endsWith(
+            QStringLiteral(" the sheet would print at %1 mm.").arg(QString::number(own.moduleMm, 'f', 3))),
+        qPrintable(said.front()));
+}
+
 void TestSheets::aModuleTooLargeNamesTheLargestEitherWay()
 {
     // A spine refused at the module asked names what fits along it, not the
@@ -1376,6 +1434,35 @@ void TestSheets::copiesFillLabelsOneAfterAnother()
     QCOMPARE(int(page3.size()), 8);
     QCOMPARE(page3.front().spot, 0);
     QVERIFY(layout.slotsOnPage(3).empty());
+}
+
+void TestSheets::cutCaptionsAreNamed_data()
+{
+    QTest::addColumn<QStringList>("captions"); // one label each
+    QTest::addColumn<QString>("said");         // empty: no note
+    const QString longer(200, u'w');
+    QTest::newRow("every caption fits") << QStringList{"Bolt M6", "Nut M6"} << QString();
+    QTest::newRow("the second and third cut")
+        << QStringList{"Bolt M6", longer, longer, "Nut"}
+        << "Page 1, row 1, column 2 (line 2) and 1 other label: the caption is cut to fit the label";
+}
+
+void TestSheets::cutCaptionsAreNamed()
+{
+    QFETCH(QStringList, captions);
+    QFETCH(QString, said);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    std::vector<LabelItem> items;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        items.push_back({QStringLiteral("SKU-%1").arg(i), {captions[i]}, i + 1});
+    Drawer drawer;
+    const SheetLayout layout(sheet, std::move(items), {}, {}, drawer.drawer());
+    PaintOptions paint;
+    paint.exactModule = true;
+    paint.checkDpi = kSheetDpi;
+    const SheetPdf pdf = sheetPdf(layout, paint);
+    QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
+    QCOMPARE(groupedNotes(pdf.result.warnings), said.isEmpty() ? QStringList() : QStringList{said});
 }
 
 void TestSheets::captionsGoUnderTheSymbol()
@@ -2328,6 +2415,10 @@ void TestSheets::labelSources_data()
     QTest::newRow("csv, line breaks in a caption") << "sku,name\n100,\"two\r\nlines\"\n101,\"a\nb\rc\"\n"
                                                    << true << "sku" << QStringList{"name"}
                                                    << "2:100/two lines;4:101/a b c" << "";
+    // A caption longer than any label holds is cut like a shorter one, not its label emptied.
+    QTest::newRow("csv, a caption beyond the data's limit")
+        << QStringLiteral("sku,name\n100,%1\n").arg(QString(40000, u'n')) << true << "sku"
+        << QStringList{"name"} << QStringLiteral("2:100/%1").arg(QString(32767, u'n')) << "";
     QTest::newRow("csv, short and empty records are bad") << "sku,name\n100,a\nx,\n102\n"
                                                           << true << "name" << QStringList() << "2:a"
                                                           << "3,4";

@@ -417,4 +417,33 @@ const Kind* kindNamed(QStringView name)
     return key.isEmpty() ? nullptr : table().byKey.value(key, nullptr);
 }
 
+LeastBars leastBars(const Kind& kind, int rows)
+{
+    // GS1 General Specifications, 5.5.1: rows of 33 modules (Omnidirectional),
+    // 10 (Limited), 34 (Expanded); Stacked 5 and 7 with a one-module
+    // separator, Stacked Omnidirectional and Expanded Stacked rows apart by
+    // a three-module separator.
+    const auto modules = [](int count, const QString& text) {
+        return LeastBars{HeightRule::Modules, count, text};
+    };
+    switch (kind.id) {
+    case BARCODE_DBAR_OMN: return modules(33, QStringLiteral("33 modules"));
+    case BARCODE_DBAR_LTD: return modules(10, QStringLiteral("10 modules"));
+    case BARCODE_DBAR_EXP: return modules(34, QStringLiteral("34 modules"));
+    case BARCODE_DBAR_STK:
+        return modules(13, QStringLiteral("rows of 5 and 7 modules with a separator, 13 modules"));
+    case BARCODE_DBAR_OMNSTK:
+        return modules(69, QStringLiteral("two rows of 33 modules with a separator, 69 modules"));
+    case BARCODE_DBAR_EXPSTK: {
+        const int n = std::max(1, rows);
+        const int whole = 34 * n + 3 * (n - 1);
+        return modules(whole,
+                       QStringLiteral("%1 rows of 34 modules with separators, %2 modules").arg(n).arg(whole));
+    }
+    case BARCODE_FLAT:
+    case BARCODE_PHARMA_TWO: return {HeightRule::NoneKnown, 0, {}};
+    default: return {};
+    }
+}
+
 } // namespace zint

@@ -43,6 +43,19 @@ const Kind* kindNamed(QStringView name);
 // A name with its case, spaces and punctuation left out, as kindNamed() compares it.
 QString nameKey(QStringView name);
 
+// The least bar height a symbology's own standard sets, where that is not
+// the common rule of linear symbols (15% of the length or 6.35 mm): GS1
+// DataBar's rows have fixed heights in modules; marks with no published
+// minimum (Flattermarken, Pharmacode Two-Track) are held to none.
+enum class HeightRule { Common, Modules, NoneKnown };
+struct LeastBars {
+    HeightRule rule = HeightRule::Common;
+    int modules = 0; // the bars' whole height, separators included, for Modules
+    QString text;    // the standard's words, for Modules
+};
+// `rows` is the symbol's rows of bars, which an Expanded Stacked symbol's height counts.
+LeastBars leastBars(const Kind& kind, int rows);
+
 // The levels --ecc and the options panel offer ("L", "M", "Q", "H" for QR Code);
 // empty when the symbology has none.
 QStringList eccLevels(const Kind& kind);
