@@ -590,6 +590,10 @@ Outcome checkPlan(Reading& r)
         return usage(p.error);
     if (!p.warning.isEmpty())
         r.warnings << QStringLiteral("warning: %1").arg(p.warning);
+    // A module asked below what scanners read, said before any file is made;
+    // a sized or turned symbol's is said with its own plan.
+    if (!p.smallModule.isEmpty() && r.settings.file.shape.isPlain())
+        r.warnings << QStringLiteral("warning: %1").arg(p.smallModule);
     // Files of pixels hold whole pixels per module: say so when that makes the
     // module visibly another width than asked, before a batch writes thousands.
     if (const QString rounded = formats::moduleRounding(p, file.moduleMm);
@@ -659,7 +663,7 @@ Outcome readBoxes(Reading& r)
         s.library.options.showText = !r.isSet(Option::NoLabel);
         // Harmless, as a box the window fixes: said, and the symbol drawn.
         if (r.isSet(Option::NoLabel) && !zint::printsText(*kind))
-            r.warnings << QStringLiteral("%1 has no human-readable line; --no-label ignored")
+            r.warnings << QStringLiteral("warning: %1 has no human-readable line; --no-label ignored")
                               .arg(QString::fromUtf8(kind->title));
         return {};
     }

@@ -611,7 +611,8 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
         if (LiftedLine lifted = liftedLine(*drawn, pixels, bars); lifted.recording) {
             drawn = std::move(lifted.recording);
             pixels = std::move(lifted.pixels);
-            if (lineKept)
+            // A caption that is the data already (--caption) says it once.
+            if (lineKept && !lines.contains(lifted.text))
                 lines.prepend(lifted.text);
             if (lineLifted)
                 *lineLifted = true;

@@ -263,6 +263,8 @@ class TestCli : public QObject {
     void vectorFilesAreReadBackAtTheirModule();
     void shortBarsAreWrittenWithAWarning_data();
     void shortBarsAreWrittenWithAWarning();
+    void smallModuleIsSaidOnce_data();
+    void smallModuleIsSaidOnce();
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
     void libraryOptionsFollowTheirTable_data();
@@ -1084,7 +1086,7 @@ void TestCli::harmlessOptionsAreSaid_data()
     QTest::addColumn<QString>("said"); // empty: nothing on standard error
     QTest::newRow("no text to leave out of a QR Code")
         << "-t qr -d 12345 --no-label"
-        << "barcode-generator: QR Code has no human-readable line; --no-label ignored";
+        << "barcode-generator: warning: QR Code has no human-readable line; --no-label ignored";
     QTest::newRow("nor of a stacked symbol") << "-t pdf417 -d 12345 --no-label"
                                              << "PDF417 has no human-readable line; --no-label ignored";
     QTest::newRow("nor of a postal one") << "-t postnet -d 12345 --no-label"
@@ -3685,6 +3687,35 @@ void TestCli::shortBarsAreWrittenWithAWarning_data()
     QTest::newRow("batch, the long line short")
         << "-t code39 --batch - --module-mm 0.3 --height 8"
         << "15% of its length" << QByteArray("A\nABCDEFGHIJKLMNOPQRST\n");
+}
+
+void TestCli::smallModuleIsSaidOnce_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("lines"); // a batch's, or none for one symbol
+    QTest::addColumn<int>("said");         // times the small module is said
+    // A vector file or a fine printer draws the module asked exactly, and it
+    // is still too narrow for scanners: said for every format, as --width does.
+    QTest::newRow("SVG") << "-t code128 -d HELLO --module-mm 0.1 -o x.svg" << QByteArray() << 1;
+    QTest::newRow("PDF") << "-t code128 -d HELLO --module-mm 0.1 -o x.pdf" << QByteArray() << 1;
+    QTest::newRow("PNG at 1200 dpi") << "-t code128 -d HELLO --module-mm 0.1 --dpi 1200 -o x.png"
+                                     << QByteArray() << 1;
+    // A turned symbol's own plan says it; not a second time.
+    QTest::newRow("turned") << "-t code128 -d HELLO --module-mm 0.1 --rotate 90 -o x.svg" << QByteArray() << 1;
+    QTest::newRow("batch") << "-t code128 --batch - --module-mm 0.1 -o {n}.svg" << QByteArray("A\nB\n") << 1;
+    QTest::newRow("readable") << "-t code128 -d HELLO --module-mm 0.2 -o x.svg" << QByteArray() << 0;
+}
+
+void TestCli::smallModuleIsSaidOnce()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, lines);
+    QFETCH(int, said);
+    QTemporaryDir dir;
+    const Run run = runProgram(arguments.split(u' '), dir.path(), lines);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.count(QStringLiteral("below the 0.19 mm that scanners read reliably")) == said,
+             qPrintable(run.err));
 }
 
 void TestCli::shortBarsAreWrittenWithAWarning()

@@ -1635,6 +1635,10 @@ void TestSheets::humanReadableLineTakesTheCaptionsSize_data()
     QTest::newRow("Avery 5160, Code 128, two captions")
         << "Avery 5160" << int(zint::Own::Code128) << "A1001" << 2 << int(ZXing::BarcodeFormat::Code128)
         << 0.254 << true;
+    // -1: the caption is the data (--caption): the line printed once, not twice.
+    QTest::newRow("Avery 5160, Code 128, the data as caption")
+        << "Avery 5160" << int(zint::Own::Code128) << "A1001" << -1 << int(ZXing::BarcodeFormat::Code128)
+        << 0.254 << true;
 }
 
 void TestSheets::humanReadableLineTakesTheCaptionsSize()
@@ -1655,6 +1659,10 @@ void TestSheets::humanReadableLineTakesTheCaptionsSize()
     QStringList caption;
     for (int i = 0; i < captionLines; ++i)
         caption << QStringLiteral("Shelf %1, bin %2").arg(i + 3).arg(data);
+    if (captionLines < 0) {
+        caption = QStringList{data};
+        captionLines = 0;
+    }
     constexpr int dpi = 200;
     LayoutOptions options;
     options.copies = sheet.labelsPerPage();
