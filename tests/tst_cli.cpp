@@ -3613,8 +3613,10 @@ void TestCli::vectorFilesAreReadBackAtTheirModule_data()
     QTest::newRow("SVG by width") << "-t code128 -d SKU-00001 --width 40 --verify -o x.svg" << 0 << "";
     QTest::newRow("PDF by width, turned")
         << "-t code128 -d SKU-00001 --width 40 --rotate 90 --verify -o x.pdf" << 0 << "";
+    // Read back and passed; only its size is warned of.
     QTest::newRow("SVG of a small module")
-        << "-t code128 -d SKU-00001 --module-mm 0.15 --verify -o x.svg" << 0 << "";
+        << "-t code128 -d SKU-00001 --module-mm 0.15 --verify -o x.svg" << 0
+        << "barcode-generator: warning: The module is 0.150 mm, below the 0.19 mm that scanners read reliably.";
     QTest::newRow("QR Code by width")
         << "-t qr -d https://example.com/42 --width 8 --verify -o x.svg" << 0 << "";
     // The finer picture hides no fault of the file's own.
