@@ -210,8 +210,9 @@ constexpr OptionRow kOptions[] = {
      "exactly MM in SVG and PDF, whole pixels of --dpi in PNG, BMP and TIFF. The symbol's own width, "
      "before --rotate turns it (--width 40 --rotate 90 is 40 mm tall); excludes --module-mm."},
     {Option::Height, nullptr, "height", "MM",
-     "Bar height in millimetres, 0.5 to 1000, without the human-readable text (a stacked symbol's "
-     "rows each); not for matrix symbols such as qr (default: the drawing's)."},
+     "Bar height in millimetres, 0.5 to 1000, without the human-readable text (each row of pdf417, "
+     "micropdf417, code16k, code49 and codablockf; the whole of a GS1 DataBar Stacked); not for matrix "
+     "symbols such as qr (default: the drawing's)."},
     {Option::Rotate, nullptr, "rotate", "DEG",
      "Turn the symbol 0, 90, 180 or 270 degrees clockwise (default 0; on a sheet, a quarter turn where a "
      "label is "
