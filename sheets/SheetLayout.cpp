@@ -643,50 +643,87 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
     // of most bar codes, and a few modules a row of a stacked code.
     const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
     if (hasBars && options.barHeightMm > 0) {
-        // The height asked for is kept in millimetres: the module is the
-        // largest at which the symbol with bars that tall fits.
+        // The height asked for is kept in millimetres, to the dot: the
+        // recording is drawn again in dots, `dots` of them a module, and the
+        // module is the largest at which the symbol with bars that tall fits.
         const int rest = ink.height() - bars.height();
         const Fit bound = fit(QSize(ink.width(), rest + heightRows), askedMm, 0, mostMm);
         shaped.fit = bound;
         if (!bound.ok())
             return shaped;
         const double dot = formats::kMmPerInch / dpi;
+        // Fitted as a symbol of one-dot modules, then said in its own.
+        const auto fitInDots = [&](int dots, QSize units) {
+            Fit inDots =
+                fitSymbol(frame, spot, units, lines, font, dot, dpi, quiet * dots, 0, 0, quietRows * dots);
+            if (!inDots.ok())
+                return inDots;
+            inDots.dotsPerModule = dots;
+            inDots.moduleMm = dots * dot;
+            inDots.largestMm *= dots;
+            inDots.warning = inDots.moduleMm < kSmallestReadableModuleMm - 1e-9
+                                 ? smallModuleNote(inDots.moduleMm, {{formats::Remedy::LargerLabel, true},
+                                                                     {formats::Remedy::ShorterData, true}})
+                                 : QString();
+            return inDots;
+        };
+        const int barDots = heightRows * std::max(1, int(std::lround(options.barHeightMm / dot)));
         // A module asked for is kept, as fitSymbol keeps it: only a module
         // the label chooses may shrink to make room for the bars.
         const int leastDots = askedMm > 0 ? bound.dotsPerModule : 1;
-        for (int dots = bound.dotsPerModule; dots >= leastDots; --dots) {
-            const int units = heightRows * std::max(1, int(std::lround(options.barHeightMm / (dots * dot))));
-            shaped.fit = fit(QSize(ink.width(), rest + units), dots * dot);
-            if (shaped.fit.ok()) {
-                barUnits = units;
-                break;
+        int dots = bound.dotsPerModule;
+        while (dots >= leastDots && !fitInDots(dots, QSize(ink.width() * dots, rest * dots + barDots)).ok())
+            --dots;
+        if (dots >= leastDots) {
+            draw::Reshape reshape;
+            reshape.bars = bars;
+            reshape.unitsPerPixel = dots;
+            reshape.barUnits = barDots;
+            auto inDots = std::make_shared<const draw::Recording>(draw::reshaped(*drawn, reshape));
+            const QRect shown = inkRows(*inDots, QRect(ink.topLeft() * dots, ink.size() * dots));
+            if (shown.height() > (rest + 2) * dots + barDots) {
+                // Not bars the reshape can stretch alone (their text moved
+                // without them): the symbol keeps its own height.
+                shaped.fit = fit(ink.size(), askedMm, 0, mostMm);
+                return shaped;
+            }
+            const Fit placed = fitInDots(dots, shown.size());
+            if (placed.ok()) {
+                shaped.recording = std::move(inDots);
+                shaped.band = {shown, quiet * dots, quietRows * dots};
+                shaped.fit = placed;
+                shaped.reshape = reshape;
+                shaped.unitsPerModule = dots;
+                return shaped;
             }
         }
-        if (!shaped.fit.ok()) {
-            // The symbol fits with the shortest bars (bound): the height asked
-            // is what does not, and the refusal says so, with the most that
-            // fits at the module the symbol would have.
-            const double module = askedMm > 0 ? bound.moduleMm : dot;
-            int most = 1; // modules a row
-            for (int step = 1 << 12; step >= 1; step /= 2)
-                if (fit(QSize(ink.width(), rest + heightRows * (most + step)), module).ok())
-                    most += step;
-            shaped.fit.error = errors::refusedData(
-                QStringLiteral("the label has no room for bars %1 mm tall (%2 mm at most): a lower "
-                               "bar height, or none, would fit")
-                    .arg(QString::number(options.barHeightMm),
-                         QString::number(std::floor(most * module * 10) / 10)));
-            return shaped;
-        }
-    } else {
-        int flexible = 0;
-        if (hasBars)
-            flexible = std::max(0, bars.height() - leastBars);
-        shaped.fit = fit(ink.size(), askedMm, flexible, mostMm);
-        if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
-            return shaped;
-        barUnits = bars.height() - shaped.fit.droppedRows;
+        // The symbol fits with the shortest bars (bound): the height asked
+        // is what does not, and the refusal says so, with the most that
+        // fits at the module the symbol would have.
+        int most = 1; // dots a row
+        for (int step = 1 << 14; step >= 1; step /= 2)
+            if (fitInDots(leastDots,
+                          QSize(ink.width() * leastDots, rest * leastDots + heightRows * (most + step)))
+                    .ok())
+                most += step;
+        shaped.fit = fit(
+            QSize(ink.width(),
+                  rest + heightRows * std::max(1, int(std::lround(options.barHeightMm / (leastDots * dot))))),
+            leastDots * dot);
+        shaped.fit.error = errors::refusedData(
+            QStringLiteral("the label has no room for bars %1 mm tall (%2 mm at most): a lower "
+                           "bar height, or none, would fit")
+                .arg(QString::number(options.barHeightMm),
+                     QString::number(std::floor(most * dot * 10) / 10)));
+        return shaped;
     }
+    int flexible = 0;
+    if (hasBars)
+        flexible = std::max(0, bars.height() - leastBars);
+    shaped.fit = fit(ink.size(), askedMm, flexible, mostMm);
+    if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
+        return shaped;
+    barUnits = bars.height() - shaped.fit.droppedRows;
     // The bars reshaped, and the symbol fitted again as it then is: its text
     // may sit a row lower than the rows say.
     draw::Reshape reshape;
@@ -697,8 +734,8 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
         shaped.recording = std::make_shared<const draw::Recording>(draw::reshaped(*drawn, reshape));
         shown = inkRows(*shaped.recording, ink);
         const int over = shown.height() - (ink.height() - bars.height() + barUnits);
-        // A height asked for is kept; bars the label shortens give up the row or two more.
-        if (over <= 0 || options.barHeightMm > 0 || barUnits - over < leastBars)
+        // Bars the label shortens give up the row or two more.
+        if (over <= 0 || barUnits - over < leastBars)
             break;
         barUnits -= over;
     }

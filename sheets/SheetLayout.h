@@ -189,6 +189,10 @@ struct ShapedSymbol {
     QRectF frameMm;           // the label, upright for the symbol
     draw::Reshape reshape;    // the bars' rows as shortened, and the turn
     QStringList captionLines; // as painted under the symbol
+    // The recording's pixels a module: bars of a height asked for are drawn
+    // to the dot of the resolution fitted for, each pixel a dot, the band
+    // counted in them.
+    int unitsPerModule = 1;
 };
 ShapedSymbol shapeSymbol(const Sheet& sheet, int spot, const jobs::SymbolResult& symbol,
                          const QStringList& captionLines, const LayoutOptions& options, double dpi,

@@ -62,13 +62,14 @@ class Checker {
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
 
-    // The label as printed at `dotsPerModule`: the part of the surface it shows.
-    void add(std::shared_ptr<const draw::Recording> recording, QRect band, int dotsPerModule, QString reading,
-             std::vector<LabelNote> labels)
+    // The label as printed at `dotsPerUnit` dots a pixel of its recording:
+    // the part of the surface it shows.
+    void add(std::shared_ptr<const draw::Recording> recording, QRect band, double dotsPerUnit,
+             QString reading, std::vector<LabelNote> labels)
     {
         std::unique_lock lock(m_mutex);
         m_room.wait(lock, [this] { return m_queue.size() < kMostWaiting; });
-        m_queue.push_back({std::move(recording), band, dotsPerModule, std::move(reading), std::move(labels)});
+        m_queue.push_back({std::move(recording), band, dotsPerUnit, std::move(reading), std::move(labels)});
         m_ready.notify_one();
     }
 
@@ -94,7 +95,7 @@ class Checker {
     struct Job {
         std::shared_ptr<const draw::Recording> recording;
         QRect band;
-        int dotsPerModule = 1;
+        double dotsPerUnit = 1;
         QString reading;
         std::vector<LabelNote> labels; // the copies that show this picture
     };
@@ -127,8 +128,9 @@ class Checker {
     // recording replayed, scaled, over white paper; black on white needs no palette.
     static QImage picture(const Job& job)
     {
-        const int k = job.dotsPerModule;
-        QImage image(job.band.width() * k, job.band.height() * k, QImage::Format_RGB32);
+        const double k = job.dotsPerUnit;
+        QImage image(int(std::ceil(job.band.width() * k - 1e-9)),
+                     int(std::ceil(job.band.height() * k - 1e-9)), QImage::Format_RGB32);
         if (image.isNull())
             return image;
         image.fill(Qt::white);
@@ -256,7 +258,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
     QString sharedWarning;
     std::shared_ptr<const draw::Recording> recording;
     QRect checkBand;
-    int checkDots = 1;
+    double checkDots = 1; // a pixel of the recording
     QString reading;
     std::vector<LabelNote> pending;
     for (const Slot& slot : layout.slotsOnPage(page)) {
@@ -310,7 +312,8 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             at = QPointF(std::round(at.x()), std::round(at.y()));
         }
         painter.translate(at);
-        painter.scale(scaleX, scaleY);
+        // A recording in dots (bars of a height asked for) has several pixels a module.
+        painter.scale(scaleX / shaped.unitsPerModule, scaleY / shaped.unitsPerModule);
         painter.translate(-band.topLeft());
         draw::replayRecording(painter, *shaped.recording, band, {});
         painter.restore();
@@ -361,7 +364,8 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
                     recording = shaped.recording;
                     checkBand = band;
                 }
-                checkDots = formats::wholeDots(fit.moduleMm, options.checkDpi);
+                checkDots =
+                    double(formats::wholeDots(fit.moduleMm, options.checkDpi)) / shaped.unitsPerModule;
                 reading = symbol.reading;
             }
             pending.push_back(note(layout, slot, QString()));

@@ -813,14 +813,14 @@ void TestCli::refusals_data()
         << sheet("Avery 5167", "-t code128 -d SKU-1 --height 20 -o x.pdf") << 1
         << "the label has no room for bars 20 mm tall (";
     // The module asked is kept: bars that fit only at a smaller one are
-    // refused. A stacked symbol's rows and quiet zones grow with the module;
-    // PDF417's 1.6 mm rows fit 5167 at the module the label would choose.
+    // refused. EAN-13's guard bars and digits grow with the module; its 7 mm
+    // bars fit 5167 at the module the label would choose.
     QTest::newRow("sheet: bars that fit only below the module asked")
-        << sheet("Avery 5167", "-t pdf417 -d SKU-1 --module-mm 0.3 --height 1.6 -o x.pdf") << 1
-        << "no room for bars 1.6 mm tall (1.3 mm at most)";
+        << sheet("Avery 5167", "-t ean13 -d 590123412345 --module-mm 0.3 --height 7 -o x.pdf") << 1
+        << "no room for bars 7 mm tall (6.2 mm at most)";
     QTest::newRow("sheet: bars taller than the label at the module asked")
         << sheet("Avery 5167", "-t pdf417 -d SKU-1 --module-mm 0.3 --height 3 -o x.pdf") << 1
-        << "no room for bars 3 mm tall (1.3 mm at most): a lower bar height, or none, would fit";
+        << "no room for bars 3 mm tall (1.6 mm at most): a lower bar height, or none, would fit";
     QTest::newRow("sheet: bad-lines value")
         << sheet("Avery 5160", "-d 1 -o x.pdf --bad-lines drop") << 2 << "--bad-lines takes empty or skip";
     QTest::newRow("sheet options without a sheet")

@@ -250,6 +250,8 @@ class TestSheets : public QObject {
     void symbolsFillTheirLabels();
     void askedShapeWinsOnLabels_data();
     void askedShapeWinsOnLabels();
+    void barsTakeTheHeightAskedToTheDot_data();
+    void barsTakeTheHeightAskedToTheDot();
     void smallModuleWarningSaysWhatHelps_data();
     void smallModuleWarningSaysWhatHelps();
     void longLinesHoldingTheSheetsModuleAreNamed_data();
@@ -1252,6 +1254,79 @@ void TestSheets::askedShapeWinsOnLabels()
     // Upright, the symbol is wider than tall; turned a quarter on this wide
     // label it was drawn taller than wide.
     QVERIFY2(across.back() - across.front() > bottom - top, qPrintable(QString::number(bottom - top)));
+}
+
+void TestSheets::barsTakeTheHeightAskedToTheDot_data()
+{
+    QTest::addColumn<double>("barHeightMm");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("preview"); // else the PDF, read at its 600 dpi
+    // Kept in whole modules the bars were 2.117 mm and 11.85 mm high.
+    for (const double mm : {2.0, 7.3, 12.0}) {
+        QTest::addRow("PDF, %g mm", mm) << mm << 0 << false;
+        QTest::addRow("preview, %g mm", mm) << mm << 0 << true;
+    }
+    QTest::newRow("PDF, turned, 12 mm") << 12.0 << 90 << false;
+}
+
+void TestSheets::barsTakeTheHeightAskedToTheDot()
+{
+    QFETCH(double, barHeightMm);
+    QFETCH(int, rotation);
+    QFETCH(bool, preview);
+    const Sheet& sheet = catalogue().find(QStringLiteral("Avery 5160"))->sheet;
+    Drawer drawer;
+    const QString data = QStringLiteral("SKU-00001");
+    LayoutOptions options;
+    options.barHeightMm = barHeightMm;
+    options.rotation = rotation;
+    const SheetLayout layout(sheet, itemsOf({data}), {}, options, drawer.drawer());
+    QCOMPARE(errors::textOf(layout.error()), QString());
+    const int dpi = preview ? 300 : 600;
+    const double pxPerMm = dpi / 25.4;
+    QImage page;
+    if (preview) {
+        page = QImage(int(sheet.pageMm.width() * pxPerMm), int(sheet.pageMm.height() * pxPerMm),
+                      QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        PaintOptions paint;
+        paint.fitDpi = dpi;
+        QCOMPARE(paintPage(painter, layout, 0, dpi, dpi, paint).labels, 1);
+    } else {
+        PaintOptions paint;
+        paint.readBack = verify::lineCheck(jobs::kindOf(zint::Own::Code128), true);
+        const SheetPdf pdf = sheetPdf(layout, paint);
+        QVERIFY2(pdf.result.ok(), qPrintable(errors::textOf(pdf.result.error)));
+        QCOMPARE(pdf.result.labels, 1);
+        // The read-back sees the label as the page shows it.
+        QVERIFY2(pdf.result.unread.empty(),
+                 qPrintable(pdf.result.unread.empty() ? QString() : pdf.result.unread.front().text()));
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(512);
+        const std::vector<QImage> pages = rasterisePdf(pdf.bytes, dpi);
+        QImageReader::setAllocationLimit(limit);
+        QCOMPARE(int(pages.size()), 1);
+        page = pages[0];
+    }
+    QImage label = page.copy(toPixels(sheet.labelRect(0), pxPerMm)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(QString::fromStdString(testing::decode(label, ZXing::BarcodeFormat::Code128, 1)),
+             drawer.drawer()(data).reading);
+    if (rotation > 0)
+        label = label.transformed(QTransform().rotate(360 - rotation));
+    int top = 0;
+    while (top < label.height() && testing::darkColumns(label, top).empty())
+        ++top;
+    const std::vector<int> across = testing::darkColumns(label, top + 1);
+    QVERIFY(!across.empty());
+    // Down the first bar, from its top to its foot.
+    const int column = across.front();
+    int foot = top;
+    while (foot < label.height() && qGray(label.pixel(column, foot)) < 128)
+        ++foot;
+    const double asked = barHeightMm * dpi / 25.4;
+    QVERIFY2(std::abs((foot - top) - asked) <= 0.5,
+             qPrintable(QStringLiteral("bars %1 dots high, %2 asked").arg(foot - top).arg(asked)));
 }
 
 void TestSheets::smallModuleWarningSaysWhatHelps_data()
