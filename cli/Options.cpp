@@ -587,7 +587,7 @@ Outcome checkPlan(Reading& r)
     file.shape = {};
     const formats::ExportPlan p = formats::plan(QSize(1, 1), file);
     if (!p.ok())
-        return usage(p.error);
+        return usage(p.error->text);
     if (!p.warning.isEmpty())
         r.warnings << QStringLiteral("warning: %1").arg(p.warning);
     // Files of pixels hold whole pixels per module: say so when that makes the
@@ -604,7 +604,7 @@ Outcome checkPlan(Reading& r)
         formats::ExportSettings pixels = file;
         pixels.format = formats::Format::Png;
         if (const formats::ExportPlan picture = formats::plan(QSize(1, 1), pixels); !picture.ok())
-            return usage(picture.error);
+            return usage(picture.error->text);
     }
     return {};
 }
