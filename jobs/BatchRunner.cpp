@@ -140,13 +140,11 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
             notWritten(made.error());
         } else {
             drawn.unread = std::move(made->unread);
-            // Warned of as one symbol is.
-            if (!s.file.shape.isPlain()) {
-                const formats::ExportPlan p = formats::plan(*symbol.surface, forSymbol(symbol, s.file));
-                drawn.smallModule = p.smallModule;
-                if (s.file.shape.barHeightMm > 0)
-                    drawn.shortBars = barHeightWarning(*s.kind, s.library, p, s.file.shape);
-            }
+            // Warned of as one symbol is. A plain shape's plan measures no bars: cheap for every line.
+            const formats::ExportPlan p = formats::plan(*symbol.surface, forSymbol(symbol, s.file));
+            drawn.smallModule = p.smallModule;
+            if (s.file.shape.barHeightMm > 0)
+                drawn.shortBars = barHeightWarning(*s.kind, s.library, p, s.file.shape);
             drawn.staged = formats::stageBytes(made->bytes, drawn.path,
                                                {.keepExisting = !s.replace, .makeFolders = true});
         }

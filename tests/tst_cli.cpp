@@ -3614,7 +3614,8 @@ void TestCli::vectorFilesAreReadBackAtTheirModule_data()
     QTest::newRow("PDF by width, turned")
         << "-t code128 -d SKU-00001 --width 40 --rotate 90 --verify -o x.pdf" << 0 << "";
     QTest::newRow("SVG of a small module")
-        << "-t code128 -d SKU-00001 --module-mm 0.15 --verify -o x.svg" << 0 << "";
+        << "-t code128 -d SKU-00001 --module-mm 0.15 --verify -o x.svg" << 0
+        << "warning: The module is 0.150 mm, below the 0.19 mm that scanners read reliably.";
     QTest::newRow("QR Code by width")
         << "-t qr -d https://example.com/42 --width 8 --verify -o x.svg" << 0 << "";
     // The finer picture hides no fault of the file's own.
@@ -3635,6 +3636,8 @@ void TestCli::vectorFilesAreReadBackAtTheirModule()
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     else
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (!message.contains(QLatin1String("Not read")))
+        QVERIFY2(!run.err.contains(QLatin1String("Not read")), qPrintable(run.err));
 }
 
 // Bars shorter than the symbology's standard allows are written, with the
@@ -3733,6 +3736,15 @@ void TestCli::smallModuleIsWarnedOfOncePerBatch_data()
                        QStringLiteral("(1 of the files written)")};
     QTest::newRow("batch by width, every module readable")
         << "-t code128 --batch - --width 60" << QByteArray("A1\nB22\n") << QStringList();
+    // A module asked is the same on every line: said of the first, counted for all.
+    const QString asked =
+        QStringLiteral("The module is 0.150 mm, below the 0.19 mm that scanners read reliably.");
+    QTest::newRow("one symbol of a small module asked")
+        << "-t code128 -d SKU-00001 --module-mm 0.15" << QByteArray() << QStringList{asked};
+    QTest::newRow("batch of a small module asked")
+        << "-t code128 --batch - --module-mm 0.15" << QByteArray("A1\nB22\n")
+        << QStringList{QStringLiteral("warning: line 1: ") + asked,
+                       QStringLiteral("(2 of the files written)")};
 }
 
 void TestCli::smallModuleIsWarnedOfOncePerBatch()
