@@ -140,7 +140,7 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
             notWritten(made.error());
         } else {
             drawn.unread = std::move(made->unread);
-            // Warned of as one symbol is. A plain shape's plan measures no bars: cheap for every line.
+            // Warned of as one symbol is; a plain shape's plan looks for no bars.
             const formats::ExportPlan p = formats::plan(*symbol.surface, forSymbol(symbol, s.file));
             drawn.smallModule = p.smallModule;
             if (s.file.shape.barHeightMm > 0)
