@@ -90,15 +90,15 @@ void BarcodeGenerator::PrintEan()
             outcome = ean::printEan(page, code, image);
             if (outcome.printed)
                 return std::nullopt;
-            return errors::ioError(outcome.error);
+            return outcome.error;
         });
     if (outcome.printed && failed)
-        outcome = {.error = failed->text, .errorNumber = ean::kPrinterError};
+        outcome = {.error = failed, .errorNumber = ean::kPrinterError};
     outcome.device = printer->outputFileName().isEmpty() ? printer->printerName() : printer->outputFileName();
     if (!outcome.printed) {
         // Shown once: the job is cancelled rather than retried for ever.
         message(QMessageBox::Warning, QStringLiteral("Chyba: %1").arg(outcome.errorNumber),
-                QStringLiteral("Chyba tisku: ") + outcome.error);
+                QStringLiteral("Chyba tisku: ") + errors::textOf(outcome.error));
         return;
     }
     message(QMessageBox::Information, kCaption,

@@ -145,6 +145,13 @@ int reportSummary(QTextStream& err, const jobs::BatchSummary& summary,
                    .arg(summary.shortBarsWarning)
                    .arg(summary.shortBars)
             << '\n';
+    // A width asked gives each line the module its data allows: the first one's is said.
+    if (summary.smallModules > 0)
+        err << QStringLiteral("barcode-generator: warning: line %1: %2 (%3 of the files written)")
+                   .arg(summary.smallModuleLine)
+                   .arg(summary.smallModuleWarning)
+                   .arg(summary.smallModules)
+            << '\n';
     if (summary.unread > 0)
         err << QStringLiteral("barcode-generator: warning: %1 of the files written may not scan")
                    .arg(summary.unread)

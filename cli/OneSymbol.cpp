@@ -54,7 +54,8 @@ int writeOneSymbol(const Settings& s, const jobs::ReadBack& readBack)
         return fail({symbol.error->kind,
                      QStringLiteral("barcode-generator: %1").arg(commandLineWords(symbol.error->text)),
                      symbol.error->position});
-    if (!s.file.shape.isPlain()) {
+    // A module asked with --module-mm is warned of as one a width chose.
+    {
         const formats::ExportPlan p = formats::plan(*symbol.surface, jobs::forSymbol(symbol, s.file));
         for (const QString& low :
              {p.smallModule, jobs::barHeightWarning(*s.kind, s.library, p, s.file.shape)})

@@ -588,13 +588,9 @@ Outcome checkPlan(Reading& r)
     file.shape = {};
     const formats::ExportPlan p = formats::plan(QSize(1, 1), file);
     if (!p.ok())
-        return usage(p.error);
+        return usage(p.error->text);
     if (!p.warning.isEmpty())
         r.warnings << QStringLiteral("warning: %1").arg(p.warning);
-    // A module asked below what scanners read, said before any file is made;
-    // a sized or turned symbol's is said with its own plan.
-    if (!p.smallModule.isEmpty() && r.settings.file.shape.isPlain())
-        r.warnings << QStringLiteral("warning: %1").arg(p.smallModule);
     // Files of pixels hold whole pixels per module: say so when that makes the
     // module visibly another width than asked, before a batch writes thousands.
     if (const QString rounded = formats::moduleRounding(p, file.moduleMm);
@@ -609,7 +605,7 @@ Outcome checkPlan(Reading& r)
         formats::ExportSettings pixels = file;
         pixels.format = formats::Format::Png;
         if (const formats::ExportPlan picture = formats::plan(QSize(1, 1), pixels); !picture.ok())
-            return usage(picture.error);
+            return usage(picture.error->text);
     }
     return {};
 }

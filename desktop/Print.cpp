@@ -53,7 +53,7 @@ PrintResult printSymbol(QPagedPaintDevice& device, const draw::Surface& surface,
         dots.shape = shape;
         const formats::ExportPlan p = formats::plan(surface, dots);
         if (!p.ok()) {
-            result.error = errors::refusedData(p.error);
+            result.error = p.error;
             return result;
         }
         result.dotsPerModuleX = p.pixelsPerModule;

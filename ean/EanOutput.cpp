@@ -23,7 +23,7 @@ PrintOutcome printEan(QPagedPaintDevice& device, const QString& code, const QIma
     if (!painter.begin(&device)) {
         if (printer)
             printer->abort();
-        outcome.error = QStringLiteral("the printer could not start the document");
+        outcome.error = errors::ioError(QStringLiteral("the printer could not start the document"));
         outcome.errorNumber = kPrinterError;
         return outcome;
     }
@@ -46,7 +46,7 @@ PrintOutcome printEan(QPagedPaintDevice& device, const QString& code, const QIma
     if (!painter.end()) {
         if (printer)
             printer->abort();
-        outcome.error = QStringLiteral("the document could not be finished");
+        outcome.error = errors::ioError(QStringLiteral("the document could not be finished"));
         outcome.errorNumber = kPrinterError;
         return outcome;
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "errors/Error.h"
+
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 class QPagedPaintDevice;
 
@@ -19,9 +23,9 @@ inline constexpr int kPrinterError = 482; // the number printing errors have alw
 
 struct PrintOutcome {
     bool printed = false;
-    QString device;      // the printer's name, or the file printed to
-    QString error;       // why not
-    int errorNumber = 0; // shown in the message title
+    QString device;                     // the printer's name, or the file printed to
+    std::optional<errors::Error> error; // why not
+    int errorNumber = 0;                // shown in the message title
 };
 
 // One page: the caption "EAN 13 Code: " with the code in Courier New bold at

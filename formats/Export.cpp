@@ -392,7 +392,7 @@ Rendered render(const draw::Surface& surface, const ExportSettings& settings)
         pixels.format = Format::Png;
     const ExportPlan p = plan(surface, pixels);
     if (!p.ok())
-        return {{}, errors::refusedData(p.error)};
+        return {{}, *p.error};
     const int scale = p.pixelsPerModule;
     // Put in words only when needed: every redraw of a picture comes here.
     const auto outOfMemory = [&p] {
@@ -523,7 +523,7 @@ Encoded encode(const draw::Surface& surface, const ExportSettings& settings)
 {
     const ExportPlan p = plan(surface, settings);
     if (!p.ok())
-        return {{}, errors::refusedData(p.error)};
+        return {{}, *p.error};
     if (settings.format == Format::Svg)
         return encodeSvg(surface, settings, p);
     if (settings.format == Format::Pdf)
@@ -538,8 +538,8 @@ Encoded encodePicture(const QImage& picture, Format format)
 {
     if (format == Format::Png) {
         PngBytes png = encodePng(picture);
-        if (!png.error.isEmpty())
-            return {{}, errors::ioError(png.error)};
+        if (png.error)
+            return {{}, std::move(*png.error)};
         return {std::move(png.bytes), {}};
     }
     QByteArray bytes;

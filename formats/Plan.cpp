@@ -151,11 +151,10 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
     const QSize surfacePixels = cropped ? QSize(columns.width, picturePixels.height()) : picturePixels;
     ExportSettings settings = asked;
     const Shape& shape = settings.shape;
-    result.error = checkShape(shape);
-    if (!result.ok())
-        return result;
+    if (QString bad = checkShape(shape); !bad.isEmpty())
+        return {errors::usageError(std::move(bad))};
     if (shape.barHeightMm > 0 && bars.empty() && !surfacePixels.isEmpty())
-        return {QStringLiteral("This symbol has no bars to give a height.")};
+        return {errors::refusedData(QStringLiteral("This symbol has no bars to give a height."))};
     const bool vector = isVector(settings.format);
     // The width is the symbol's own, along its modules, as the bar height is
     // its own height: a turn comes after, so a turned symbol is that tall.
@@ -168,25 +167,27 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
         if (vector) {
             settings.moduleMm = std::min(kMaxModuleMm, shape.widthMm / modules);
             if (settings.moduleMm < kMinModuleMm)
-                return {tooNarrow(shape, modules, true, 0)};
+                return {errors::refusedData(tooNarrow(shape, modules, true, 0))};
         } else if (settings.dpi >= kMinDpi && settings.dpi <= kMaxDpi) {
             const qint64 dots = qint64(std::floor(shape.widthMm * settings.dpi / kMmPerInch + 1e-9));
             widthDots = int(std::min<qint64>(dots / modules, wholeDots(kMaxModuleMm, settings.dpi)));
             if (widthDots < 1)
-                return {tooNarrow(shape, modules, false, settings.dpi)};
+                return {errors::refusedData(tooNarrow(shape, modules, false, settings.dpi))};
             settings.moduleMm = widthDots * kMmPerInch / settings.dpi;
         }
     }
-    result.error = checkModule(settings.moduleMm);
-    if (!result.ok())
-        return result;
+    // A module the width chose is out of range only because the symbol does
+    // not fit that width at that resolution: the settings were each sound.
+    if (QString bad = checkModule(settings.moduleMm); !bad.isEmpty())
+        return {widthDots > 0 ? errors::refusedData(std::move(bad)) : errors::usageError(std::move(bad))};
     if (!isAvailable(settings.format))
-        return {QStringLiteral("This installation cannot write %1 files.").arg(formatName(settings.format))};
+        return {errors::usageError(
+            QStringLiteral("This installation cannot write %1 files.").arg(formatName(settings.format)))};
     if (settings.transparent && !allowsTransparency(settings.format))
-        return {QStringLiteral("%1 files cannot have a transparent background.")
-                    .arg(formatName(settings.format))};
+        return {errors::usageError(QStringLiteral("%1 files cannot have a transparent background.")
+                                       .arg(formatName(settings.format)))};
     if (surfacePixels.isEmpty())
-        return {QStringLiteral("There is no symbol to export.")};
+        return {errors::refusedData(QStringLiteral("There is no symbol to export."))};
     result.warning = contrastWarning(settings);
     // Said of every file, vector or pixel, whatever chose the module: one
     // asked for is the user's, but a file that may not scan is still said.
@@ -233,17 +234,17 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
         smallModule(result.moduleMm);
         const double longest = std::max(result.sizeMm.width(), result.sizeMm.height());
         if (settings.format == Format::Pdf && longest / kMmPerInch * kPointsPerInch > kMaxPdfPoints)
-            result.error =
+            result.error = errors::refusedData(
                 QStringLiteral("At this module width the symbol is %1 mm long; a PDF page can be at "
                                "most %2 mm on a side.")
                     .arg(QString::number(longest, 'f', 0))
-                    .arg(QString::number(kMaxPdfPoints / kPointsPerInch * kMmPerInch, 'f', 0));
+                    .arg(QString::number(kMaxPdfPoints / kPointsPerInch * kMmPerInch, 'f', 0)));
         return result;
     }
     if (settings.dpi < kMinDpi || settings.dpi > kMaxDpi)
-        return {QStringLiteral("The resolution must be between %1 and %2 dots per inch.")
-                    .arg(kMinDpi)
-                    .arg(kMaxDpi)};
+        return {errors::usageError(QStringLiteral("The resolution must be between %1 and %2 dots per inch.")
+                                       .arg(kMinDpi)
+                                       .arg(kMaxDpi))};
     result.pixelsPerModule = widthDots > 0 ? widthDots : wholeDots(settings.moduleMm, settings.dpi);
     result.moduleMm = result.pixelsPerModule * kMmPerInch / settings.dpi;
     qint64 width = qint64(surfacePixels.width()) * result.pixelsPerModule;
@@ -262,7 +263,7 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
     }
     if (width * height > kMaxPixels) {
         // At one pixel a module neither a narrower module nor fewer dots make it smaller.
-        result.error =
+        result.error = errors::refusedData(
             result.pixelsPerModule == 1
                 ? QStringLiteral("Even at 1 pixel per module the picture would be %1 x %2 pixels, too large: "
                                  "the symbol is too long for a %3 file of at most %4 pixels.")
@@ -276,7 +277,7 @@ ExportPlan plan(QSize picturePixels, const ExportSettings& asked, draw::BarRows 
                       .arg(width)
                       .arg(height)
                       .arg(shape.widthMm > 0 ? QStringLiteral("a smaller overall width")
-                                             : QStringLiteral("a narrower module"));
+                                             : QStringLiteral("a narrower module")));
         return result;
     }
     result.sizePixels = QSize(int(width), int(height));

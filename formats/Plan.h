@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/Shape.h"
+#include "errors/Error.h"
 #include "formats/Format.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace draw {
@@ -72,7 +74,10 @@ struct ExportSettings {
 // What a file will be, before it is written. A vector file has no pixels; it
 // gets the module width exactly as asked, and its page is the symbol's size.
 struct ExportPlan {
-    QString error;   // why it cannot be written; empty when it can
+    // Why it cannot be written: a size, resolution or format outside what any
+    // file takes is the request's fault (Usage); a symbol that does not fit
+    // settings that are each within range is its data's (RefusedData).
+    std::optional<errors::Error> error;
     QString warning; // written as asked, but it may not scan
     // An overall width that gives a module scanners may not read: what would help.
     QString smallModule;
@@ -84,7 +89,7 @@ struct ExportPlan {
     // a plain shape. Its units are pixels for a pixel format, and
     // `moduleMm / reshape.unitsPerPixel` millimetres for a vector one.
     draw::Reshape reshape;
-    bool ok() const { return error.isEmpty(); }
+    bool ok() const { return !error.has_value(); }
 };
 
 // Below this module scanners do not read a symbol reliably.

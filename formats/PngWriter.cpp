@@ -287,7 +287,7 @@ PngBytes encodePng(const QImage& source)
     if (image.format() != QImage::Format_Grayscale8 && !tabled)
         image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || image.width() < 1 || image.height() < 1)
-        return {{}, QStringLiteral("There is no picture to write.")};
+        return {{}, errors::ioError(QStringLiteral("There is no picture to write."))};
     // Black ink on white paper indexes a palette of greys from white to black:
     // stored as grey levels it needs no palette in every file.
     const QList<QRgb> inks = image.colorTable();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "errors/Error.h"
 #include <QByteArray>
 #include <QImage>
-#include <QString>
+
+#include <optional>
 
 namespace formats {
 
@@ -12,7 +14,7 @@ namespace formats {
 // with a general-purpose compressor a batch spent most of its time here.
 struct PngBytes {
     QByteArray bytes;
-    QString error;
+    std::optional<errors::Error> error;
 };
 PngBytes encodePng(const QImage& image);
 

@@ -152,7 +152,7 @@ std::optional<BatchExportRequest> BatchExportDialog::request(QString* error) con
     r.file.transparent = transparent->isEnabled() && transparent->isChecked();
     r.replace = replace->isChecked();
     if (const formats::ExportPlan p = formats::plan(QSize(1, 1), r.file); !p.ok())
-        return fail(p.error);
+        return fail(p.error->text);
     return r;
 }
 

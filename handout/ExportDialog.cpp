@@ -284,7 +284,7 @@ void ExportDialog::updatePlan()
     const formats::ExportPlan p = formats::plan(exported(), settings());
     QStringList lines;
     if (!p.ok()) {
-        lines << p.error;
+        lines << p.error->text;
     } else if (vector) {
         lines << QStringLiteral("A module %1 mm wide; the symbol %2 x %3 mm.")
                      .arg(QString::number(p.moduleMm, 'f', 3), mm(p.sizeMm.width()), mm(p.sizeMm.height()));

@@ -30,6 +30,7 @@ struct Drawn {
     bool blank = false;                 // nothing to draw: skipped, but counted for {n}
     bool cancelled = false;             // not drawn, the batch being cancelled first
     QString shortBars;                  // staged with bars shorter than their standard asks
+    QString smallModule;                // staged with a module scanners may not read
 };
 
 std::future<Drawn> ready(Drawn drawn)
@@ -139,10 +140,11 @@ Drawn drawLine(const BatchSettings& s, SurfacePool& surfaces, int width, qint64 
             notWritten(made.error());
         } else {
             drawn.unread = std::move(made->unread);
+            // Warned of as one symbol is; a plain shape's plan looks for no bars.
+            const formats::ExportPlan p = formats::plan(*symbol.surface, forSymbol(symbol, s.file));
+            drawn.smallModule = p.smallModule;
             if (s.file.shape.barHeightMm > 0)
-                drawn.shortBars =
-                    barHeightWarning(*s.kind, s.library,
-                                     formats::plan(*symbol.surface, forSymbol(symbol, s.file)), s.file.shape);
+                drawn.shortBars = barHeightWarning(*s.kind, s.library, p, s.file.shape);
             drawn.staged = formats::stageBytes(made->bytes, drawn.path,
                                                {.keepExisting = !s.replace, .makeFolders = true});
         }
@@ -304,6 +306,10 @@ void BatchRun::putInPlace(Drawn& drawn, LineOutcome& outcome)
         outcome.unread = drawn.unread;
         if (!drawn.shortBars.isEmpty() && m_summary.shortBars++ == 0)
             m_summary.shortBarsWarning = drawn.shortBars;
+        if (!drawn.smallModule.isEmpty() && m_summary.smallModules++ == 0) {
+            m_summary.smallModuleLine = drawn.line;
+            m_summary.smallModuleWarning = drawn.smallModule;
+        }
         if (m_namesMayMeet)
             m_ours.emplace(id, drawn.line);
     }

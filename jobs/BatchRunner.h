@@ -63,6 +63,11 @@ struct BatchSummary {
     // first one's warning (the others differ at most in the numbers).
     qint64 shortBars = 0;
     QString shortBarsWarning;
+    // Written with a module scanners may not read: how many, and the first
+    // one's line and warning (a width asked gives each line its own module).
+    qint64 smallModules = 0;
+    qint64 smallModuleLine = 0;
+    QString smallModuleWarning;
     bool cancelled = false;
     std::optional<errors::Error> inputError; // why the input could not be read to its end
 };

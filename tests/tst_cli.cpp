@@ -265,6 +265,8 @@ class TestCli : public QObject {
     void shortBarsAreWrittenWithAWarning();
     void smallModuleIsSaidOnce_data();
     void smallModuleIsSaidOnce();
+    void smallModuleIsWarnedOfOncePerBatch_data();
+    void smallModuleIsWarnedOfOncePerBatch();
     void optionsRefusedWhereTheyDoNotApply_data();
     void optionsRefusedWhereTheyDoNotApply();
     void libraryOptionsFollowTheirTable_data();
@@ -3637,6 +3639,8 @@ void TestCli::vectorFilesAreReadBackAtTheirModule()
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     else
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (!message.contains(QLatin1String("Not read")))
+        QVERIFY2(!run.err.contains(QLatin1String("Not read")), qPrintable(run.err));
 }
 
 // Bars shorter than the symbology's standard allows are written, with the
@@ -3739,4 +3743,59 @@ void TestCli::shortBarsAreWrittenWithAWarning()
     QCOMPARE(run.err.count(QStringLiteral("high are shorter")), 1);
     if (lines == "A\nABCDEFGHIJKLMNOPQRST\n")
         QVERIFY2(run.err.contains(QStringLiteral("(1 of the files written)")), qPrintable(run.err));
+}
+
+// A width asked gives each line the module its data allows: a batch warns of
+// a module scanners may not read as one symbol does, once, naming the first
+// line so warned and how many files are.
+void TestCli::smallModuleIsWarnedOfOncePerBatch_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("lines"); // a batch's, or none for one symbol
+    QTest::addColumn<QStringList>("said"); // parts of the one warning; empty: none
+    const QString small = QStringLiteral("below the 0.19 mm that scanners read reliably; shorter data or a "
+                                         "larger width would help.");
+    QTest::newRow("one symbol by width")
+        << "-t code128 -d SKU-00001 --width 20" << QByteArray() << QStringList{small};
+    QTest::newRow("batch by width, every line")
+        << "-t code128 --batch - --width 10" << QByteArray("A1\nB22\nC333\n")
+        << QStringList{QStringLiteral("warning: line 1: The module is "), small,
+                       QStringLiteral("(3 of the files written)")};
+    // The blank line counts, as it does for {n}: the long line is the third.
+    QTest::newRow("batch by width, only the long line")
+        << "-t code128 --batch - --width 15" << QByteArray("A\n\nABCDEFGHIJKLMNOPQRST\n")
+        << QStringList{QStringLiteral("warning: line 3: The module is "), small,
+                       QStringLiteral("(1 of the files written)")};
+    QTest::newRow("batch by width, every module readable")
+        << "-t code128 --batch - --width 60" << QByteArray("A1\nB22\n") << QStringList();
+    // A module asked is the same on every line: said of the first, counted for all.
+    const QString asked =
+        QStringLiteral("The module is 0.150 mm, below the 0.19 mm that scanners read reliably.");
+    QTest::newRow("one symbol of a small module asked")
+        << "-t code128 -d SKU-00001 --module-mm 0.15" << QByteArray() << QStringList{asked};
+    QTest::newRow("batch of a small module asked")
+        << "-t code128 --batch - --module-mm 0.15" << QByteArray("A1\nB22\n")
+        << QStringList{QStringLiteral("warning: line 1: ") + asked,
+                       QStringLiteral("(2 of the files written)")};
+}
+
+void TestCli::smallModuleIsWarnedOfOncePerBatch()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, said);
+    QTemporaryDir dir;
+    const QString target = lines.isEmpty() ? QStringLiteral("x.svg") : QStringLiteral("{n}.svg");
+    const Run run =
+        runProgram(arguments.split(u' ') + QStringList{QStringLiteral("-o"), target}, dir.path(), lines);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(dir.filePath(lines.isEmpty() ? target : QStringLiteral("1.svg"))).size() > 0);
+    QCOMPARE(run.err.count(QStringLiteral("The module is ")), said.isEmpty() ? 0 : 1);
+    // Each part in the one line that warns: not the count of one warning beside another's words.
+    QString warning;
+    for (const QString& line : run.err.split(u'\n'))
+        if (line.contains(QStringLiteral("The module is ")))
+            warning = line;
+    for (const QString& part : said)
+        QVERIFY2(warning.contains(part), qPrintable(run.err));
 }

@@ -45,6 +45,7 @@ using testing::Window;
 using testing::writeFile;
 
 Q_DECLARE_METATYPE(formats::Format)
+Q_DECLARE_METATYPE(errors::Error::Kind)
 
 namespace {
 
@@ -341,7 +342,7 @@ void TestExport::planRoundsToWholePixels()
     settings.moduleMm = moduleMm;
     settings.dpi = dpi;
     const formats::ExportPlan plan = formats::plan(surface, settings);
-    QVERIFY2(plan.ok(), qPrintable(plan.error));
+    QVERIFY2(plan.ok(), qPrintable(errors::textOf(plan.error)));
     QCOMPARE(plan.pixelsPerModule, pixelsPerModule);
     QVERIFY(std::abs(plan.moduleMm - obtainedMm) < 1e-9);
     QCOMPARE(plan.sizePixels, formats::isVector(format) ? QSize() : surface * pixelsPerModule);
@@ -680,22 +681,29 @@ void TestExport::refusesWhatItCannotWrite_data()
     QTest::addColumn<int>("dpi");
     QTest::addColumn<bool>("transparent");
     QTest::addColumn<QString>("reason"); // part of the message; empty when it is written
-    QTest::newRow("no module") << Format::Png << 0.0 << 300 << false << "module width";
-    QTest::newRow("negative module") << Format::Svg << -0.33 << 300 << false << "module width";
-    QTest::newRow("module not a number") << Format::Pdf << std::nan("") << 300 << false << "module width";
-    QTest::newRow("module over an inch") << Format::Png << 30.0 << 300 << false << "module width";
+    // A setting no file takes is the request's fault; settings each sound
+    // that this symbol does not fit are its data's.
+    QTest::addColumn<errors::Error::Kind>("kind");
+    constexpr auto usage = errors::Error::Kind::Usage;
+    constexpr auto refused = errors::Error::Kind::RefusedData;
+    QTest::newRow("no module") << Format::Png << 0.0 << 300 << false << "module width" << usage;
+    QTest::newRow("negative module") << Format::Svg << -0.33 << 300 << false << "module width" << usage;
+    QTest::newRow("module not a number")
+        << Format::Pdf << std::nan("") << 300 << false << "module width" << usage;
+    QTest::newRow("module over an inch") << Format::Png << 30.0 << 300 << false << "module width" << usage;
     // Below what a file can show; a vector file would get a page of nothing.
-    QTest::newRow("module under the floor") << Format::Svg << 0.009 << 300 << false << "module width";
-    QTest::newRow("module at the floor") << Format::Pdf << 0.01 << 300 << false << "";
-    QTest::newRow("no resolution") << Format::Png << 0.33 << 0 << false << "resolution";
-    QTest::newRow("transparent bitmap") << Format::Bmp << 0.33 << 300 << true << "transparent";
-    QTest::newRow("SVG needs no resolution") << Format::Svg << 0.33 << 0 << false << "";
-    QTest::newRow("transparent PNG") << Format::Png << 0.33 << 300 << true << "";
+    QTest::newRow("module under the floor")
+        << Format::Svg << 0.009 << 300 << false << "module width" << usage;
+    QTest::newRow("module at the floor") << Format::Pdf << 0.01 << 300 << false << "" << refused;
+    QTest::newRow("no resolution") << Format::Png << 0.33 << 0 << false << "resolution" << usage;
+    QTest::newRow("transparent bitmap") << Format::Bmp << 0.33 << 300 << true << "transparent" << usage;
+    QTest::newRow("SVG needs no resolution") << Format::Svg << 0.33 << 0 << false << "" << refused;
+    QTest::newRow("transparent PNG") << Format::Png << 0.33 << 300 << true << "" << refused;
     // About 50,000 x 12,000 pixels.
-    QTest::newRow("too many pixels") << Format::Png << 25.0 << 600 << false << "too large";
+    QTest::newRow("too many pixels") << Format::Png << 25.0 << 600 << false << "too large" << refused;
     // Over 200 inches wide, the largest page a PDF reader must take; SVG has no such limit.
-    QTest::newRow("PDF page too long") << Format::Pdf << 25.0 << 300 << false << "PDF page";
-    QTest::newRow("SVG of any length") << Format::Svg << 25.0 << 300 << false << "";
+    QTest::newRow("PDF page too long") << Format::Pdf << 25.0 << 300 << false << "PDF page" << refused;
+    QTest::newRow("SVG of any length") << Format::Svg << 25.0 << 300 << false << "" << refused;
 }
 
 void TestExport::refusesWhatItCannotWrite()
@@ -705,6 +713,7 @@ void TestExport::refusesWhatItCannotWrite()
     QFETCH(int, dpi);
     QFETCH(bool, transparent);
     QFETCH(QString, reason);
+    QFETCH(errors::Error::Kind, kind);
     Window w(m_dir.path());
     w->Text1->setText(QStringLiteral("REFUSED"));
     ExportSettings settings;
@@ -713,15 +722,18 @@ void TestExport::refusesWhatItCannotWrite()
     settings.dpi = dpi;
     settings.transparent = transparent;
     const formats::ExportPlan plan = formats::plan(w->Picture1(), settings);
-    QVERIFY2(reason.isEmpty() ? plan.ok() : plan.error.contains(reason), qPrintable(plan.error));
+    QVERIFY2(reason.isEmpty() ? plan.ok() : errors::textOf(plan.error).contains(reason),
+             qPrintable(errors::textOf(plan.error)));
     const QString file = path(QStringLiteral("refused.") + formats::formatSuffix(format));
     QFile::remove(file);
     const formats::SaveResult saved = formats::write(w->Picture1(), settings, file);
     QCOMPARE(saved.saved, reason.isEmpty());
-    QCOMPARE(errors::textOf(saved.error), plan.error);
-    // What the settings ask cannot be drawn: the data's refusal, not the disk's.
+    QCOMPARE(errors::textOf(saved.error), errors::textOf(plan.error));
+    // The plan's kind reaches the file unchanged: never the disk's.
     if (saved.error)
-        QCOMPARE(int(saved.error->kind), int(errors::Error::Kind::RefusedData));
+        QCOMPARE(int(saved.error->kind), int(kind));
+    if (plan.error)
+        QCOMPARE(int(plan.error->kind), int(kind));
     QCOMPARE(QFileInfo::exists(file), reason.isEmpty());
     QCOMPARE(formats::encode(w->Picture1(), settings).bytes.isEmpty(), !reason.isEmpty());
 }
@@ -734,13 +746,13 @@ void TestExport::tooLargeSaysWhatWouldHelp_data()
     QTest::addColumn<QSize>("surface");
     QTest::addColumn<QString>("advice");
     // 80 million pixels fit at one pixel a module, not at two.
-    QTest::newRow("two pixels a module") << Format::Png << 0.5 << 96 << QSize(8000, 10000)
-                                         << "choose a narrower module or a lower resolution";
+    QTest::newRow("two pixels a module")
+        << Format::Png << 0.5 << 96 << QSize(8000, 10000) << "choose a narrower module or a lower resolution";
     // Fewer than one pixel a module there is not: only another format helps.
-    QTest::newRow("one pixel a module, PNG") << Format::Png << 0.2 << 96 << QSize(2000000, 100)
-                                             << "the symbol is too long for a PNG file";
-    QTest::newRow("one pixel a module, BMP") << Format::Bmp << 0.01 << 1 << QSize(2000000, 100)
-                                             << "the symbol is too long for a BMP file";
+    QTest::newRow("one pixel a module, PNG")
+        << Format::Png << 0.2 << 96 << QSize(2000000, 100) << "the symbol is too long for a PNG file";
+    QTest::newRow("one pixel a module, BMP")
+        << Format::Bmp << 0.01 << 1 << QSize(2000000, 100) << "the symbol is too long for a BMP file";
 }
 
 void TestExport::tooLargeSaysWhatWouldHelp()
@@ -751,10 +763,12 @@ void TestExport::tooLargeSaysWhatWouldHelp()
     QFETCH(QSize, surface);
     QFETCH(QString, advice);
     const formats::ExportPlan plan = formats::plan(surface, {format, moduleMm, dpi});
-    QVERIFY2(plan.error.contains(advice), qPrintable(plan.error));
-    QVERIFY2(plan.error.contains(QLatin1String("too large")), qPrintable(plan.error));
+    QVERIFY2(errors::textOf(plan.error).contains(advice), qPrintable(errors::textOf(plan.error)));
+    QVERIFY2(errors::textOf(plan.error).contains(QLatin1String("too large")),
+             qPrintable(errors::textOf(plan.error)));
     if (plan.pixelsPerModule == 1)
-        QVERIFY2(!plan.error.contains(QLatin1String("narrower")), qPrintable(plan.error));
+        QVERIFY2(!errors::textOf(plan.error).contains(QLatin1String("narrower")),
+                 qPrintable(errors::textOf(plan.error)));
 }
 
 // A width the symbol cannot be drawn at is refused in the words of the width
@@ -793,9 +807,12 @@ void TestExport::overallWidthOutOfReachNamesTheWidth()
     ExportSettings settings{.format = format, .moduleMm = 0.33, .dpi = dpi};
     settings.shape.widthMm = widthMm;
     const formats::ExportPlan p = formats::plan(QSize(154, 77), settings);
-    QVERIFY2(p.error.contains(refusal), qPrintable(p.error));
-    QVERIFY2(!p.error.contains(QLatin1String("module width")) && !p.error.contains(QLatin1String("narrower")),
-             qPrintable(p.error));
+    QVERIFY2(errors::textOf(p.error).contains(refusal), qPrintable(errors::textOf(p.error)));
+    QVERIFY2(!errors::textOf(p.error).contains(QLatin1String("module width")) &&
+                 !errors::textOf(p.error).contains(QLatin1String("narrower")),
+             qPrintable(errors::textOf(p.error)));
+    // Each setting was sound: it is this symbol that does not fit them.
+    QCOMPARE(int(p.error->kind), int(errors::Error::Kind::RefusedData));
 }
 
 void TestExport::failedWriteKeepsTheOldFile_data()
@@ -1093,7 +1110,7 @@ void TestExport::pngHoldsEveryPixel()
 {
     QFETCH(QImage, image);
     const formats::PngBytes png = formats::encodePng(image);
-    QCOMPARE(png.error, QString());
+    QCOMPARE(errors::textOf(png.error), QString());
     QImage back;
     QVERIFY(back.loadFromData(png.bytes, "PNG"));
     QCOMPARE(back.size(), image.size());
@@ -1113,7 +1130,7 @@ void TestExport::pngHoldsEveryPixel()
     QImage earlier(3, 2, QImage::Format_Grayscale8);
     earlier.fill(0);
     earlier.scanLine(1)[2] = 2;
-    QVERIFY(formats::encodePng(earlier).error.isEmpty());
+    QVERIFY(!formats::encodePng(earlier).error);
     QImage repeated(3, 3, QImage::Format_Grayscale8);
     repeated.fill(0);
     std::memset(repeated.scanLine(2), 2, 3);
@@ -1388,7 +1405,7 @@ void TestExport::overallWidthFits()
     ExportSettings settings{.format = format, .moduleMm = 5, .dpi = dpi};
     settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
     const formats::ExportPlan p = formats::plan(surface, settings);
-    QVERIFY2(p.ok(), qPrintable(p.error));
+    QVERIFY2(p.ok(), qPrintable(errors::textOf(p.error)));
     const QString file = path(QStringLiteral("wide.") + formats::formatSuffix(format));
     const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
@@ -1486,7 +1503,7 @@ void TestExport::smallModuleSaysWhatHelps()
     settings.shape = {.barHeightMm = heightMm, .rotation = heightMm > 0 ? 90 : 0, .widthMm = widthMm};
     const draw::BarRows bars = heightMm > 0 ? draw::BarRows{10, 69, 1, 5, 94} : draw::BarRows{};
     const formats::ExportPlan p = formats::plan(surface, settings, bars);
-    QVERIFY2(p.ok(), qPrintable(p.error));
+    QVERIFY2(p.ok(), qPrintable(errors::textOf(p.error)));
     if (advice.isEmpty())
         QVERIFY2(p.smallModule.isEmpty(), qPrintable(p.smallModule));
     else
@@ -1541,7 +1558,7 @@ void TestExport::pdfPageIsTheSymbol()
     ExportSettings settings{.format = Format::Pdf, .moduleMm = moduleMm > 0 ? moduleMm : 0.33, .dpi = 300};
     settings.shape = {.barHeightMm = heightMm, .rotation = rotation, .widthMm = widthMm};
     const formats::ExportPlan p = formats::plan(surface, settings);
-    QVERIFY2(p.ok(), qPrintable(p.error));
+    QVERIFY2(p.ok(), qPrintable(errors::textOf(p.error)));
     const QString file = path(QStringLiteral("page.pdf"));
     const formats::SaveResult saved = formats::write(surface, settings, file);
     QVERIFY2(saved.saved, qPrintable(errors::textOf(saved.error)));
