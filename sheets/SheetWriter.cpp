@@ -233,6 +233,33 @@ QRect turnedRect(const QRect& rect, QSize size, int turns)
     }
 }
 
+// Paints a label's caption lines into `area` (device units), each under the
+// symbol's `middle`, moved no further than its room asks where that reaches
+// further one way (beside a CD's hole). False when a line had to be cut.
+bool paintCaption(QPainter& painter, const QFont& deviceFont, const QStringList& lines, const QRectF& area,
+                  double middle)
+{
+    if (lines.isEmpty())
+        return true;
+    painter.save();
+    painter.setFont(deviceFont);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(deviceFont, painter.device());
+    double y = area.top() + metrics.ascent();
+    bool whole = true;
+    for (const QString& line : lines) {
+        const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
+        whole = whole && shown == line;
+        const double width = metrics.horizontalAdvance(shown);
+        const double x =
+            std::clamp(middle - width / 2, area.left(), std::max(area.left(), area.right() - width));
+        painter.drawText(QPointF(x, y), shown);
+        y += metrics.lineSpacing();
+    }
+    painter.restore();
+    return whole;
+}
+
 PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page, double dpiX, double dpiY,
                           const PaintOptions& options, Checker* checker)
 {
@@ -318,32 +345,11 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
         draw::replayRecording(painter, *shaped.recording, band, {});
         painter.restore();
 
-        if (!shaped.captionLines.isEmpty()) {
-            painter.save();
-            painter.setFont(deviceFont);
-            painter.setPen(Qt::black);
-            const QRectF area = toDevice(fit.captionMm);
-            const QFontMetricsF metrics(deviceFont, painter.device());
-            double y = area.top() + metrics.ascent();
-            // Under the symbol's middle, moved no further than its room asks
-            // where that reaches further one way (beside a CD's hole).
-            const double middle = target.center().x();
-            bool cut = false;
-            for (const QString& line : shaped.captionLines) {
-                const QString shown = metrics.elidedText(line, Qt::ElideRight, area.width());
-                cut = cut || shown != line;
-                const double width = metrics.horizontalAdvance(shown);
-                const double x =
-                    std::clamp(middle - width / 2, area.left(), std::max(area.left(), area.right() - width));
-                painter.drawText(QPointF(x, y), shown);
-                y += metrics.lineSpacing();
-            }
-            painter.restore();
-            // Said with the other notes, which name the labels once for the sheet.
-            if (cut)
-                result.warnings.push_back(
-                    note(layout, slot, QStringLiteral("the caption is cut to fit the label")));
-        }
+        // Said with the other notes, which name the labels once for the sheet.
+        if (!paintCaption(painter, deviceFont, shaped.captionLines, toDevice(fit.captionMm),
+                          target.center().x()))
+            result.warnings.push_back(
+                note(layout, slot, QStringLiteral("the caption is cut to fit the label")));
         painter.restore();
         ++result.labels;
 
