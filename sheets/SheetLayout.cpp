@@ -592,6 +592,57 @@ LiftedLine liftedLine(const draw::Recording& recording, const QImage& pixels, co
     return {std::move(without), std::move(shown), recording.ops.texts[size_t(op.index)].text};
 }
 
+// The symbol of `shaped` fitted with its bars (when it `hasBars`) free to
+// shorten down to `leastBars`, so that a short label keeps a larger module;
+// `fit` fits a block of modules to the label.
+ShapedSymbol withBarsShortened(ShapedSymbol shaped, const std::shared_ptr<const draw::Recording>& drawn,
+                               const draw::BarRows& bars, bool hasBars, int leastBars, double askedMm,
+                               double mostMm, const auto& fit)
+{
+    const QRect ink = shaped.band.ink;
+    int barUnits = 0;
+    int flexible = 0;
+    if (hasBars)
+        flexible = std::max(0, bars.height() - leastBars);
+    shaped.fit = fit(ink.size(), askedMm, flexible, mostMm);
+    if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
+        return shaped;
+    barUnits = bars.height() - shaped.fit.droppedRows;
+    // The bars reshaped, and the symbol fitted again as it then is: its text
+    // may sit a row lower than the rows say.
+    draw::Reshape reshape;
+    reshape.bars = bars;
+    QRect shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        reshape.barUnits = barUnits;
+        shaped.recording = std::make_shared<const draw::Recording>(draw::reshaped(*drawn, reshape));
+        shown = inkRows(*shaped.recording, ink);
+        const int over = shown.height() - (ink.height() - bars.height() + barUnits);
+        // Bars the label shortens give up the row or two more.
+        if (over <= 0 || barUnits - over < leastBars)
+            break;
+        barUnits -= over;
+    }
+    if (shown.height() > ink.height() - bars.height() + barUnits + 2) {
+        // Not bars the reshape can stretch alone (their text moved without
+        // them): the symbol keeps its own height.
+        shaped.recording = drawn;
+        shaped.fit = fit(ink.size(), askedMm, 0, mostMm);
+        return shaped;
+    }
+    shaped.band.ink = shown;
+    const double module = shaped.fit.moduleMm;
+    const double largest = shaped.fit.largestMm;
+    shaped.fit = fit(shaped.band.ink.size(), module);
+    // What the symbol fits at with its bars free to shorten, for the sheet's module.
+    shaped.fit.largestMm = std::max(shaped.fit.largestMm, largest);
+    if (!shaped.fit.ok() && askedMm <= 0)
+        shaped.fit = fit(shaped.band.ink.size(), 0, 0, module);
+    shaped.fit.droppedRows = bars.height() - barUnits;
+    shaped.reshape = reshape;
+    return shaped;
+}
+
 // The symbol fitted upright to label `spot` of `frame`; with `lineKept`
 // the window's human-readable line is the caption's first line, else the
 // symbol goes without it.
@@ -638,7 +689,6 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
                          bars.top >= ink.top() && bars.bottom <= ink.bottom();
     // A stacked symbol's height asked for is each row's.
     const int heightRows = options.libraryBars == jobs::BarHeight::Rows && !linear ? bars.rows : 1;
-    int barUnits = 0; // 0: the bars as drawn
     // Bars keep at least 15% of the symbol's length, what the standards ask
     // of most bar codes, and a few modules a row of a stacked code.
     const int leastBars = hasBars ? std::max(int(std::ceil(0.15 * ink.width())), 3 * bars.rows) : 0;
@@ -717,46 +767,7 @@ ShapedSymbol shapeUprightWith(const Sheet& frame, int spot, const jobs::SymbolRe
                      QString::number(std::floor(most * dot * 10) / 10)));
         return shaped;
     }
-    int flexible = 0;
-    if (hasBars)
-        flexible = std::max(0, bars.height() - leastBars);
-    shaped.fit = fit(ink.size(), askedMm, flexible, mostMm);
-    if (!shaped.fit.ok() || shaped.fit.droppedRows == 0)
-        return shaped;
-    barUnits = bars.height() - shaped.fit.droppedRows;
-    // The bars reshaped, and the symbol fitted again as it then is: its text
-    // may sit a row lower than the rows say.
-    draw::Reshape reshape;
-    reshape.bars = bars;
-    QRect shown;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        reshape.barUnits = barUnits;
-        shaped.recording = std::make_shared<const draw::Recording>(draw::reshaped(*drawn, reshape));
-        shown = inkRows(*shaped.recording, ink);
-        const int over = shown.height() - (ink.height() - bars.height() + barUnits);
-        // Bars the label shortens give up the row or two more.
-        if (over <= 0 || barUnits - over < leastBars)
-            break;
-        barUnits -= over;
-    }
-    if (shown.height() > ink.height() - bars.height() + barUnits + 2) {
-        // Not bars the reshape can stretch alone (their text moved without
-        // them): the symbol keeps its own height.
-        shaped.recording = drawn;
-        shaped.fit = fit(ink.size(), askedMm, 0, mostMm);
-        return shaped;
-    }
-    shaped.band.ink = shown;
-    const double module = shaped.fit.moduleMm;
-    const double largest = shaped.fit.largestMm;
-    shaped.fit = fit(shaped.band.ink.size(), module);
-    // What the symbol fits at with its bars free to shorten, for the sheet's module.
-    shaped.fit.largestMm = std::max(shaped.fit.largestMm, largest);
-    if (!shaped.fit.ok() && askedMm <= 0)
-        shaped.fit = fit(shaped.band.ink.size(), 0, 0, module);
-    shaped.fit.droppedRows = bars.height() - barUnits;
-    shaped.reshape = reshape;
-    return shaped;
+    return withBarsShortened(std::move(shaped), drawn, bars, hasBars, leastBars, askedMm, mostMm, fit);
 }
 
 // A strip label a few millimetres high has no room for a line of caption
