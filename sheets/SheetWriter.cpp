@@ -318,6 +318,11 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             }
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
+        if (options.barHeightNote && layout.options().barHeightMm > 0)
+            if (QString low = options.barHeightNote(fit.moduleMm, shaped.reshape); !low.isEmpty()) {
+                low[0] = low[0].toLower();
+                result.warnings.push_back(note(layout, slot, low));
+            }
 
         // A turned symbol and its caption are painted upright in their frame,
         // the frame turned onto the label.

@@ -58,13 +58,17 @@ struct PaintOptions {
     // Asked before each page is made (the pages done, of all): false stops
     // the sheet, which is then cancelled. May be called on any thread.
     std::function<bool(int done, int pages)> progress;
+    // Why bars of the height asked fall short of the symbology's standard, for
+    // a symbol of `moduleMm` reshaped as `reshape`; empty when they do not.
+    // Said of each label as the small module is. Unset: nothing is said.
+    std::function<QString(double moduleMm, const draw::Reshape& reshape)> barHeightNote;
 };
 
 struct PaintResult {
     std::optional<errors::Error> error; // the pages were not (all) made
-    std::vector<LabelNote> unread;   // symbols that did not read back
-    std::vector<LabelNote> warnings; // too small to read reliably
-    std::vector<LabelNote> empty;    // left empty: the symbol does not fit the label
+    std::vector<LabelNote> unread;      // symbols that did not read back
+    std::vector<LabelNote> warnings;    // too small to read reliably
+    std::vector<LabelNote> empty;       // left empty: the symbol does not fit the label
     int pages = 0;
     int labels = 0;
     // Not written: a file was there and the save options keep it.

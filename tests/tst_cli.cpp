@@ -285,6 +285,8 @@ class TestCli : public QObject {
     void sheetOnDiscsAndOvals();
     void sheetBarsTakeTheHeightAsked_data();
     void sheetBarsTakeTheHeightAsked();
+    void sheetWarnsOfShortBars_data();
+    void sheetWarnsOfShortBars();
     void sheetKeepsEachLineOnItsLabel_data();
     void sheetKeepsEachLineOnItsLabel();
     void sheetOfAFaultyProductIsRefused();
@@ -3055,6 +3057,38 @@ void TestCli::sheetBarsTakeTheHeightAsked()
     const auto [top, foot] = testing::darkRows(label, ink.left());
     const double measured = (foot - top + 1) * mmPerPixel;
     QVERIFY2(std::abs(measured - barsMm) <= 0.3, qPrintable(QString::number(measured)));
+}
+
+void TestCli::sheetWarnsOfShortBars_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QByteArray>("lines"); // a batch's, or none
+    QTest::addColumn<QString>("warning");  // empty: no bar height is warned of
+    // As one symbol's file says it, and once for the sheet's labels alike.
+    QTest::newRow("Code 128") << "-t code128 -d HELLO --height 2" << QByteArray()
+                              << "Page 1, row 1, column 1: bars 2 mm high are shorter than Code 128 asks";
+    QTest::newRow("GS1 DataBar's own rows") << "-t databar -d 0950110153000 --height 3" << QByteArray()
+                                            << "bars 3 mm high are shorter than GS1 DataBar asks (33 modules";
+    QTest::newRow("three lines, said once")
+        << "-t code128 --batch - --height 3" << QByteArray("A1\nB2\nC3\n")
+        << "Page 1, row 1, column 1 (line 1) and 2 other labels: bars 3 mm high are shorter";
+    QTest::newRow("tall enough") << "-t code128 -d HELLO --height 15" << QByteArray() << QString();
+}
+
+// A sheet's bars asked shorter than their standard are warned of, as a
+// file's are, and the sheet is printed all the same.
+void TestCli::sheetWarnsOfShortBars()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, warning);
+    QTemporaryDir dir;
+    const Run run = runProgram(arguments.split(u' ') + QStringList{"--sheet", "Avery 5160", "-o", "s.pdf"},
+                               dir.path(), lines);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("s.pdf"))).size() > 0);
+    QCOMPARE(run.err.count(QStringLiteral("high are shorter")), warning.isEmpty() ? 0 : 1);
+    QVERIFY2(run.err.contains(warning), qPrintable(run.err));
 }
 
 namespace {
