@@ -196,6 +196,7 @@ LabelSymbols BarcodeGenerator::labelSymbols() const
         symbols.currentData = Text1->text();
     symbols.labelFont = font;
     symbols.symbology = labelSymbologyText(kind, asked);
+    symbols.barHeightNote = jobs::barHeightNote(kind, {});
     return symbols;
 }
 

@@ -182,13 +182,7 @@ int writeSheet(const Settings& s, const jobs::ReadBack& readBack)
     paint.checkDpi = s.file.dpi;
     paint.progress = [stop = interrupts.stop()](int, int) { return !stop->load(); };
     // Bars asked shorter than the standard are warned of as for one symbol.
-    paint.barHeightNote = [&kind, &library, shape = s.file.shape](double moduleMm,
-                                                                  const draw::Reshape& reshape) {
-        formats::ExportPlan drawn;
-        drawn.moduleMm = moduleMm;
-        drawn.reshape = reshape;
-        return jobs::barHeightWarning(kind, library, drawn, shape);
-    };
+    paint.barHeightNote = jobs::barHeightNote(kind, library);
     const sheets::PaintResult written =
         sheets::writeSheetPdf(layout, paint, s.target, s.verify, {.keepExisting = !s.replace});
     if (written.cancelled && interrupts.caught() != 0) {

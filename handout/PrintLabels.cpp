@@ -169,6 +169,7 @@ sheets::PaintResult SheetPreview::setPage(const sheets::SheetLayout* layout, int
         QPainter painter(&m_image);
         painter.scale(1 / ratio, 1 / ratio);
         sheets::PaintOptions options;
+        options.barHeightNote = barHeightNote;
         options.outlines = true;
         // Fitted as the PDF fits them, so the preview shows the sheet Save as PDF writes.
         options.exactModule = true;
@@ -401,6 +402,7 @@ QGroupBox* PrintLabelsDialog::buildPlacingBox()
 QLayout* PrintLabelsDialog::buildPreviewColumn()
 {
     preview = new SheetPreview;
+    preview->barHeightNote = m_symbols.barHeightNote;
     previousPage = new QPushButton(tr("< P&revious"));
     nextPage = new QPushButton(tr("N&ext >"));
     pageText = new QLabel;
@@ -816,6 +818,7 @@ void PrintLabelsDialog::print()
         return;
     sheets::PaintOptions options;
     options.readBack = m_symbols.readBack;
+    options.barHeightNote = m_symbols.barHeightNote;
     options.checkDpi = printer->resolution();
     sheets::PaintResult result;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -898,6 +901,7 @@ sheets::PaintResult PrintLabelsDialog::writePdf(const QString& path)
     std::atomic<bool> finished{false};
     sheets::PaintOptions options;
     options.readBack = m_symbols.readBack;
+    options.barHeightNote = m_symbols.barHeightNote;
     options.checkDpi = sheets::kSheetDpi;
     options.progress = [&](int page, int) {
         done = page;

@@ -57,6 +57,9 @@ struct LabelSymbols {
     // Whether its bars take a height (a stacked symbol's each row): a matrix
     // symbol has none to set.
     jobs::BarHeight bars = jobs::BarHeight::Bars;
+    // Why bars of the height chosen fall short of the standard (see
+    // sheets::PaintOptions); unset: nothing is said of them.
+    std::function<QString(double moduleMm, double barHeightMm, const draw::Reshape& reshape)> barHeightNote;
 };
 
 // "Code 39 (Add Label, Add Check Character)": the window's symbology as it draws it.
@@ -78,6 +81,8 @@ class SheetPreview : public QWidget {
     // Where the page lies in the widget, in its pixels.
     QRectF pageRect() const;
     QSize sizeHint() const override;
+    // What the preview says of bars shorter than their standard (see sheets::PaintOptions).
+    std::function<QString(double moduleMm, double barHeightMm, const draw::Reshape& reshape)> barHeightNote;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -104,6 +104,19 @@ QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
                  {{formats::Remedy::TallerBars, true}, {formats::Remedy::ShorterData, byLength}}));
 }
 
+std::function<QString(double, double, const draw::Reshape&)> barHeightNote(const zint::Kind& kind,
+                                                                           const LibraryChoice& library)
+{
+    return [&kind, library](double moduleMm, double barHeightMm, const draw::Reshape& reshape) {
+        formats::ExportPlan drawn;
+        drawn.moduleMm = moduleMm;
+        drawn.reshape = reshape;
+        formats::Shape shape;
+        shape.barHeightMm = barHeightMm;
+        return barHeightWarning(kind, library, drawn, shape);
+    };
+}
+
 SymbolResult drawChosen(SymbolSurfaces& surfaces, const zint::Kind& kind, const linear::Options& options,
                         const LibraryChoice& library, const QString& data)
 {

@@ -40,6 +40,10 @@ BarHeight barHeightOf(const zint::Kind& kind, const LibraryChoice& library);
 // written as asked.
 QString barHeightWarning(const zint::Kind& kind, const LibraryChoice& library,
                          const formats::ExportPlan& plan, const formats::Shape& shape);
+// The same of a label's symbol, `moduleMm` wide with bars `barHeightMm` high
+// as `reshape` draws them: what a sheet says of each label.
+std::function<QString(double moduleMm, double barHeightMm, const draw::Reshape& reshape)>
+barHeightNote(const zint::Kind& kind, const LibraryChoice& library);
 
 // Draws the data as the window does, or through the library where the choice
 // says so. EAN/UPC data is taken as printed (printedCode()): a wrong check

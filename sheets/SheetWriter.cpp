@@ -319,7 +319,7 @@ PaintResult paintPageWith(QPainter& painter, const SheetLayout& layout, int page
             result.warnings.push_back(note(layout, slot, sharedWarning));
         }
         if (options.barHeightNote && layout.options().barHeightMm > 0)
-            if (QString low = options.barHeightNote(fit.moduleMm, shaped.reshape); !low.isEmpty()) {
+            if (QString low = options.barHeightNote(fit.moduleMm, layout.options().barHeightMm, shaped.reshape); !low.isEmpty()) {
                 low[0] = low[0].toLower();
                 result.warnings.push_back(note(layout, slot, low));
             }

@@ -58,10 +58,10 @@ struct PaintOptions {
     // Asked before each page is made (the pages done, of all): false stops
     // the sheet, which is then cancelled. May be called on any thread.
     std::function<bool(int done, int pages)> progress;
-    // Why bars of the height asked fall short of the symbology's standard, for
+    // Why bars `barHeightMm` high fall short of the symbology's standard, for
     // a symbol of `moduleMm` reshaped as `reshape`; empty when they do not.
     // Said of each label as the small module is. Unset: nothing is said.
-    std::function<QString(double moduleMm, const draw::Reshape& reshape)> barHeightNote;
+    std::function<QString(double moduleMm, double barHeightMm, const draw::Reshape& reshape)> barHeightNote;
 };
 
 struct PaintResult {

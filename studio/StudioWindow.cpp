@@ -845,6 +845,7 @@ PrintLabelsDialog* StudioWindow::File_PrintLabels()
     symbols.labelFont = surfaces->picSymbol().Font().family();
     symbols.symbology = labelSymbologyText(*kind, chosen);
     symbols.bars = jobs::barHeightOf(*kind, {.byLibrary = true});
+    symbols.barHeightNote = jobs::barHeightNote(*kind, {.byLibrary = true});
     auto* dialog = new PrintLabelsDialog(m_platform, std::move(symbols), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

@@ -466,6 +466,9 @@ void TestLabels::saveAsPdfWritesTheCommandLinesSheet()
     args << cliArgs << windowOptions(w);
     const Run run = runProgram(args);
     QVERIFY2(run.status == 0, qPrintable(run.err));
+    // Bars shorter than their standard are said by both, or by neither.
+    const QString shortBars = QStringLiteral("high are shorter than");
+    QCOMPARE(dialog->notes->toPlainText().contains(shortBars), run.err.contains(shortBars));
 
     const std::vector<QImage> a = pages(fromDialog, 72);
     const std::vector<QImage> b = pages(fromCli, 72);
